@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "input/output_file.h"
+#include "input/sequence_data.h"
+#include "input/sequence_readers.h"
+
+// Everything one analysis of one sequence file needs. Constructing the job
+// loads the sequence with the reader its path's kind asks for and derives the
+// report paths; the settings and switches are changed afterwards only by the
+// switch scan.
+class AnalysisJob {
+public:
+    // `console` receives the reader's progress and every later message of
+    // this job; it must outlive the job.
+    AnalysisJob(const std::string& inputPath, std::ostream& console);
+    AnalysisJob(const AnalysisJob&) = delete;
+    AnalysisJob& operator=(const AnalysisJob&) = delete;
+
+    std::uint32_t partLength = 1000000;  // letters per searched and reported part
+    std::uint32_t peakFilter = 600;      // peak threshold base of a full part
+    std::int32_t keyStringLength = 8;    // key string length, 1 to 16
+
+    std::string inputPath;
+    std::string rtfReportPath;  // base + "_Tandems.rtf"
+    std::string txtReportPath;  // base + "_Tandems.txt"
+
+    SequenceData sequence;
+
+    bool writeTxt = true;
+    bool writeRtf = false;
+
+    std::vector<std::string> optionWords;  // the switch words given to the scan
+
+    OutputFile rtfReport;
+    OutputFile txtReport;
+
+    std::ostream& console;
+
+    // How loading went. A job whose input could not be read creates, empties
+    // and views no file at all.
+    LoadStatus loadStatus = LoadStatus::Loaded;
+    bool inputReadable() const { return loadStatus == LoadStatus::Loaded; }
+
+    // Set by whoever finds that an output file of this job could not be
+    // created or completely written; the run then ends with status 1.
+    bool outputFailed = false;
+};

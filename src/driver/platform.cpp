@@ -1,0 +1,37 @@
+#include "driver/platform.h"
+
+#include <chrono>
+#include <iostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+std::int64_t millisecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void viewReport(const std::string& reportPath) {
+    // The path goes to the viewer as one argument: nothing in it can change
+    // what runs, since no command interpreter sees it.
+    std::string program = "Write";
+    char* const arguments[] = {program.data(), const_cast<char*>(reportPath.c_str()), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "Write", nullptr, nullptr, arguments, environ) != 0) return;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void waitForEnterIfInteractive(std::ostream& console) {
+    if (!::isatty(STDIN_FILENO)) return;
+    console << "Press Enter to continue . . ." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// The pieces of the last command-line argument.
+struct InputPathParts {
+    std::string path;       // the last argument, unchanged
+    std::string fileName;   // what follows its last path separator
+    std::string directory;  // up to and including its last path separator ("" when none)
+};
+
+// Splits the last argument at its last "\" or "/", searched backwards from
+// the second-to-last character. Prints the help text when the last argument
+// is "-help" (and then leaves fileName and directory empty).
+InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& console);
+
+// The whole run: the order of work of the program. Returns the exit status:
+// 0 when every file was read and written, 1 otherwise.
+int runTandemscan(int argc, const char* const* argv, std::ostream& console);

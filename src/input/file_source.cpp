@@ -1,0 +1,38 @@
+#include "input/file_source.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FileSource::~FileSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSource::open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    remaining_ = size_;
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+long long FileSource::read(char* buffer, std::size_t capacity) {
+    if (capacity > remaining_) capacity = static_cast<std::size_t>(remaining_);
+    if (capacity == 0) return 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, capacity);
+        if (got >= 0) {
+            remaining_ -= static_cast<std::uint64_t>(got);
+            return got;
+        }
+        if (errno != EINTR) return -1;
+    }
+}

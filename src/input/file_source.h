@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A regular file opened for reading in large blocks.
+class FileSource {
+public:
+    FileSource() = default;
+    ~FileSource();
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    // Opens and measures `path`. False when it cannot be opened, or is not a
+    // regular file whose size can be known (a folder, a pipe).
+    bool open(const std::string& path);
+
+    std::uint64_t size() const { return size_; }
+
+    // Reads up to `capacity` bytes; 0 at the end of the file, -1 on a read
+    // error. Never delivers more than the measured size in all, so a file
+    // that grows while it is read cannot outrun a buffer sized from it.
+    long long read(char* buffer, std::size_t capacity);
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t remaining_ = 0;
+};

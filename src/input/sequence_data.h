@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One loaded nucleotide sequence.
+//
+// `text` holds `length` characters in file order followed by one NUL; it is
+// null until a reader has allocated it. Every user bounds positions by
+// `length`, never by the NUL.
+struct SequenceData {
+    std::string header;               // first line of a headered file, at most 255 characters
+    std::unique_ptr<char[]> text;     // owned; capacity fixed by the reader from the file size
+    std::uint32_t length = 0;         // characters in `text` before the NUL
+
+    // Back to the initial state: no header, no text, length 0.
+    void clear() {
+        header.clear();
+        text.reset();
+        length = 0;
+    }
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Parsers that turn the bytes of a sequence file, fed in blocks of any size,
+// into sequence characters. Both read text the way a text-mode stream does:
+// a CR that stands directly before a LF is dropped (also when the two fall
+// into different blocks); any other CR is an ordinary character.
+//
+// The caller owns `text`, whose capacity must be at least the number of bytes
+// it will feed: no parser keeps more characters than it was given.
+
+// First line -> header (its first 255 characters), every further line's
+// characters appended to `text` unchecked. Lines may be of any length.
+class HeaderedParser {
+public:
+    explicit HeaderedParser(char* text) : text_(text) {}
+
+    void feed(const char* data, std::size_t size);
+    void finish();  // the end of the input; call once after the last feed
+
+    const std::string& header() const { return header_; }
+    std::uint64_t length() const { return length_; }
+
+private:
+    void takeLinePiece(const char* data, std::size_t size);
+
+    char* text_;
+    std::uint64_t length_ = 0;
+    std::string header_;
+    bool inHeader_ = true;
+    bool pendingCarriageReturn_ = false;  // a CR ended the last block
+};
+
+// The run of A, C, G, T and N from the start up to the first other
+// character, which ends the parse and is kept as `invalidLetter`.
+class LetterParser {
+public:
+    explicit LetterParser(char* text) : text_(text) {}
+
+    // False once the run has ended (further input is not needed).
+    bool feed(const char* data, std::size_t size);
+    void finish();
+
+    std::uint64_t length() const { return length_; }
+    bool stoppedAtInvalidLetter() const { return stopped_; }
+    char invalidLetter() const { return invalid_; }
+
+private:
+    bool take(const char* data, std::size_t size);
+
+    char* text_;
+    std::uint64_t length_ = 0;
+    bool stopped_ = false;
+    char invalid_ = 0;
+    bool pendingCarriageReturn_ = false;
+};

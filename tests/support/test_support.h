@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);  // whole file as bytes; throws if missing
+bool fileExists(const std::string& path);
+
+struct ProcessResult {
+    int exitStatus = -1;  // exit code, or 128 + signal
+    std::string standardOutput;
+};
+
+// Runs the tandemscan binary with `arguments` in `workingDirectory`, standard
+// input from /dev/null, and collects its standard output. `extraPath` is put
+// in front of PATH when not empty.
+ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                            const std::string& extraPath = "");
+
+// "\n" -> "\r\n": the line ends of the files the program writes.
+std::string crlf(const std::string& text);
+
+}  // namespace testsupport
