@@ -11,9 +11,19 @@ namespace {
 
 bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-// One job on one sequence file; true when all its files were read and written.
-bool runSingleJob(const std::string& path, std::ostream& console) {
+// The switch words: every argument between the program name and the input path.
+struct SwitchWords {
+    int count;
+    const char* const* words;
+};
+
+// One job on one sequence file: construct (load), configure, analyse, and
+// (single-file runs only) view. True when all its files were read and written.
+bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
+                    std::ostream& console) {
     AnalysisJob job(path, console);
+    (void)switches;
+    (void)viewReports;
     return job.inputReadable() && !job.outputFailed;
 }
 
@@ -54,11 +64,12 @@ int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
     const InputPathParts parts = splitInputPath(argc, argv, console);
     if (parts.path == "-help") return 0;
 
+    const SwitchWords switches{argc - 2, argv + 1};
     bool succeeded = true;
     switch (classifyInput(parts.fileName)) {
         case InputKind::SingleSequence:
         case InputKind::Other:
-            succeeded = runSingleJob(parts.path, console);
+            succeeded = analyseOneFile(parts.path, switches, true, console);
             break;
         case InputKind::MultiRecord:
             break;
