@@ -1,5 +1,6 @@
 #include "input/sequence_readers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -32,9 +33,12 @@ std::unique_ptr<char[]> allocateText(std::uint64_t capacity) {
 // The parser's feed may return false to say it needs no more input.
 template <typename Parser>
 bool pump(FileSource& source, Parser& parser) {
-    const auto block = std::make_unique<char[]>(kBlockSize);
+    // No larger than the file, and left uninitialised: a small file costs
+    // a small block.
+    const std::size_t blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, source.size() + 1));
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
-        const long long got = source.read(block.get(), kBlockSize);
+        const long long got = source.read(block.get(), blockSize);
         if (got < 0) return false;
         if (got == 0) return true;
         if constexpr (std::is_same_v<decltype(parser.feed(block.get(), 0)), bool>) {
