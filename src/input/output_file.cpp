@@ -13,7 +13,8 @@ bool OutputFile::open(const std::string& path) {
     if (file_ == nullptr) return false;
     // Our own buffer does the batching; stdio's would only copy twice.
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    // Left uninitialised: only the bytes written into it are ever read.
+    if (!buffer_) buffer_.reset(new char[kBufferSize]);
     return true;
 }
 
