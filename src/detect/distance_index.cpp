@@ -1,0 +1,57 @@
+#include "detect/distance_index.h"
+
+#include <algorithm>
+
+#include "detect/key_sort.h"
+
+std::vector<std::uint32_t> computeNextDistances(KeyTable& table) {
+    sortByKey(table);
+    const auto entries = table.items();
+    std::vector<std::uint32_t> distances(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) distances[i] = nextDistance(entries, i);
+    return distances;
+}
+
+DistanceHistogram buildDistanceHistogram(std::span<const std::uint32_t> distances, int keyLength) {
+    DistanceHistogram histogram;
+    histogram.keyLength = keyLength;
+    if (distances.empty()) return histogram;
+    // A direct-indexed counter per distance gives the counts of sorted runs
+    // without sorting.
+    histogram.size = *std::max_element(distances.begin(), distances.end()) + 1;
+    histogram.counts.assign(histogram.size, 0);
+    for (const std::uint32_t d : distances) ++histogram.counts[d];
+    return histogram;
+}
+
+void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram) {
+    histogram.keyLength = keyLength;
+    const std::size_t count = keyOrdered.size();
+    if (count == 0) {
+        histogram.size = 0;
+        histogram.counts.clear();
+        return;
+    }
+    // First the largest distance, so the counters are set up once at their
+    // final size; then the counts.
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (keyOrdered[i + 1].key == keyOrdered[i].key)
+            largest = std::max(largest, keyOrdered[i + 1].position - keyOrdered[i].position);
+    }
+    histogram.size = largest + 1;
+    histogram.counts.assign(histogram.size, 0);
+    std::uint32_t* counts = histogram.counts.data();
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        // Distance 0 for the last occurrence of a key, as a select, not a branch.
+        const bool sameKey = keyOrdered[i + 1].key == keyOrdered[i].key;
+        ++counts[sameKey ? keyOrdered[i + 1].position - keyOrdered[i].position : 0];
+    }
+    ++counts[0];  // the very last entry has no next occurrence
+}
+
+DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength) {
+    DistanceHistogram histogram;
+    histogramOfNextDistances(keyOrdered, keyLength, histogram);
+    return histogram;
+}

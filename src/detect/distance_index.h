@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "detect/distance_histogram.h"
+#include "detect/key_table.h"
+
+// The next-occurrence distance of every entry, in (key, position) order: the
+// number of letters from the entry to the next occurrence of the same key, or
+// 0 for the last occurrence of a key. Puts the table in key order first when
+// it is not.
+std::vector<std::uint32_t> computeNextDistances(KeyTable& table);
+
+// Counts `distances` (at least one value) into a histogram: size = largest
+// value + 1, counts[d] = how often d occurs. `keyLength` is the k the keys
+// were built with.
+DistanceHistogram buildDistanceHistogram(std::span<const std::uint32_t> distances, int keyLength);
+
+// The histogram of the next-occurrence distances of entries in (key,
+// position) order, counted straight from the entries: the same result as
+// buildDistanceHistogram(computeNextDistances(table)). Empty (size 0) when
+// there are no entries.
+DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength);
+
+// The same, refilling `histogram` (its memory is reused).
+void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram);
+
+// The next-occurrence distance of entry i of a key-ordered table.
+inline std::uint32_t nextDistance(std::span<const KeyEntry> keyOrdered, std::size_t i) {
+    return i + 1 < keyOrdered.size() && keyOrdered[i + 1].key == keyOrdered[i].key
+               ? keyOrdered[i + 1].position - keyOrdered[i].position
+               : 0;
+}
