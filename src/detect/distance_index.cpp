@@ -24,23 +24,19 @@ DistanceHistogram buildDistanceHistogram(std::span<const std::uint32_t> distance
     return histogram;
 }
 
-void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram) {
-    histogram.keyLength = keyLength;
+void addNextDistances(std::span<const KeyEntry> keyOrdered, DistanceHistogram& histogram) {
     const std::size_t count = keyOrdered.size();
-    if (count == 0) {
-        histogram.size = 0;
-        histogram.counts.clear();
-        return;
-    }
-    // First the largest distance, so the counters are set up once at their
-    // final size; then the counts.
+    if (count == 0) return;
+    // First the largest distance, so the counters grow once; then the counts.
     std::uint32_t largest = 0;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (keyOrdered[i + 1].key == keyOrdered[i].key)
             largest = std::max(largest, keyOrdered[i + 1].position - keyOrdered[i].position);
     }
-    histogram.size = largest + 1;
-    histogram.counts.assign(histogram.size, 0);
+    if (largest >= histogram.size) {
+        histogram.size = largest + 1;
+        histogram.counts.resize(histogram.size);
+    }
     std::uint32_t* counts = histogram.counts.data();
     for (std::size_t i = 0; i + 1 < count; ++i) {
         // Distance 0 for the last occurrence of a key, as a select, not a branch.
@@ -48,6 +44,13 @@ void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLengt
         ++counts[sameKey ? keyOrdered[i + 1].position - keyOrdered[i].position : 0];
     }
     ++counts[0];  // the very last entry has no next occurrence
+}
+
+void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram) {
+    histogram.keyLength = keyLength;
+    histogram.size = 0;
+    histogram.counts.clear();
+    addNextDistances(keyOrdered, histogram);
 }
 
 DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength) {

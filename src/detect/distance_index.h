@@ -27,6 +27,12 @@ DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered,
 // The same, refilling `histogram` (its memory is reused).
 void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram);
 
+// Adds the next-occurrence distances of `keyOrdered` to `histogram`, which
+// grows to the largest distance + 1 when needed. `keyOrdered` holds whole key
+// groups (every occurrence of each of its keys) in (key, position) order, so
+// a table can be counted group by group.
+void addNextDistances(std::span<const KeyEntry> keyOrdered, DistanceHistogram& histogram);
+
 // The next-occurrence distance of entry i of a key-ordered table.
 inline std::uint32_t nextDistance(std::span<const KeyEntry> keyOrdered, std::size_t i) {
     return i + 1 < keyOrdered.size() && keyOrdered[i + 1].key == keyOrdered[i].key

@@ -13,6 +13,9 @@ bool keyThenPosition(const KeyEntry& a, const KeyEntry& b) {
 // Widest digit of a counting pass of the table sort.
 constexpr int kMaxDigitBits = 13;
 
+// Widest digit of a counting pass inside a bucket.
+constexpr int kBucketDigitBits = 11;
+
 // Below this size a bucket is sorted by insertion: it is cheaper than
 // clearing the counters of a counting pass.
 constexpr std::size_t kInsertionLimit = 48;
@@ -49,11 +52,12 @@ void countingPass(const KeyEntry* in, KeyEntry* out, std::size_t count, int shif
 void sortBucketsByLowBits(std::span<KeyEntry> entries, std::span<const std::uint32_t> bucketStarts, int lowBits,
                           std::span<KeyEntry> scratch) {
     if (lowBits == 0) return;
-    // One counting pass for up to 11 bits, two of half the bits above.
-    const int passes = lowBits <= 11 ? 1 : 2;
+    // Counting passes of at most 11 bits: their counters stay in the first
+    // level cache.
+    const int passes = (lowBits + kBucketDigitBits - 1) / kBucketDigitBits;
     const int digitBits = (lowBits + passes - 1) / passes;
     const std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
-    std::array<std::uint32_t, 2048> counters;
+    std::array<std::uint32_t, std::size_t{1} << kBucketDigitBits> counters;
 
     for (std::size_t b = 0; b + 1 < bucketStarts.size(); ++b) {
         KeyEntry* first = entries.data() + bucketStarts[b];

@@ -73,7 +73,7 @@ TEST(KeySort, MatchesAComparisonSortForEveryKeyLength) {
 TEST(KeySort, OrdersBucketsByTheirLowBits) {
     std::mt19937 random(3);
     const std::uint32_t bucketSizes[] = {0, 1, 5, 48, 49, 300, 2000};
-    for (const int lowBits : {2, 8, 11, 12, 16}) {
+    for (const int lowBits : {2, 8, 11, 12, 16, 21}) {
         std::vector<KeyEntry> entries;
         std::vector<std::uint32_t> starts = {0};
         std::uint32_t position = 0;

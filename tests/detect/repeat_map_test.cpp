@@ -56,8 +56,8 @@ TEST(RepeatMap, NoKeyGivesAnEmptyMapAndMessagesCarryTheirIndex) {
 }
 
 // Against a map from each key to its last position, on random sequences with
-// N runs, for key lengths on both sides of 8 and a sequence whose keys nearly
-// all fall in one bucket of their first eight letters.
+// N runs, for key lengths on both sides of 8, in one piece and in chunks, and
+// a sequence whose keys nearly all fall in one bucket of their first letters.
 TEST(RepeatMap, EqualsTheLastPositionRule) {
     std::mt19937 random(5);
     std::vector<std::string> texts;
@@ -99,6 +99,13 @@ TEST(RepeatMap, EqualsTheLastPositionRule) {
             const DistanceHistogram map = mapOf(text, k);
             ASSERT_EQ(map.counts, expected) << "length " << text.size() << " k=" << k;
             ASSERT_EQ(map.size, expected.size());
+            for (const std::uint32_t chunk : {700u, 20000u}) {
+                std::ostringstream console;
+                const DistanceHistogram chunked = computeRepeatMapInChunks(
+                    text.data(), static_cast<std::uint32_t>(text.size()), k, console, chunk);
+                ASSERT_EQ(chunked.counts, expected) << "length " << text.size() << " k=" << k << " chunk " << chunk;
+                ASSERT_EQ(chunked.size, expected.size());
+            }
         }
     }
 }
