@@ -46,15 +46,27 @@ void addNextDistances(std::span<const KeyEntry> keyOrdered, DistanceHistogram& h
     ++counts[0];  // the very last entry has no next occurrence
 }
 
-void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram) {
-    histogram.keyLength = keyLength;
+void histogramOfNextDistances(KeyTable& table, DistanceHistogram& histogram) {
+    sortByKey(table);
+    histogram.keyLength = table.keyLength;
     histogram.size = 0;
     histogram.counts.clear();
-    addNextDistances(keyOrdered, histogram);
-}
-
-DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength) {
-    DistanceHistogram histogram;
-    histogramOfNextDistances(keyOrdered, keyLength, histogram);
-    return histogram;
+    const std::span<const KeyEntry> keyOrdered = table.items();
+    const std::size_t count = keyOrdered.size();
+    if (count == 0) return;
+    // Every distance is below the letter count: one pass counts them and
+    // finds the largest, which sets the size.
+    histogram.counts.assign(table.letterCount, 0);
+    std::uint32_t* counts = histogram.counts.data();
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        // Distance 0 for the last occurrence of a key, as a select, not a branch.
+        const bool sameKey = keyOrdered[i + 1].key == keyOrdered[i].key;
+        const std::uint32_t distance = sameKey ? keyOrdered[i + 1].position - keyOrdered[i].position : 0;
+        ++counts[distance];
+        largest = std::max(largest, distance);
+    }
+    ++counts[0];  // the very last entry has no next occurrence
+    histogram.size = largest + 1;
+    histogram.counts.resize(histogram.size);
 }

@@ -18,14 +18,12 @@ std::vector<std::uint32_t> computeNextDistances(KeyTable& table);
 // were built with.
 DistanceHistogram buildDistanceHistogram(std::span<const std::uint32_t> distances, int keyLength);
 
-// The histogram of the next-occurrence distances of entries in (key,
-// position) order, counted straight from the entries: the same result as
-// buildDistanceHistogram(computeNextDistances(table)). Empty (size 0) when
-// there are no entries.
-DistanceHistogram histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength);
-
-// The same, refilling `histogram` (its memory is reused).
-void histogramOfNextDistances(std::span<const KeyEntry> keyOrdered, int keyLength, DistanceHistogram& histogram);
+// The histogram of the next-occurrence distances of a table, counted
+// straight from its entries (sorting them by key first when needed): the
+// same result as buildDistanceHistogram(computeNextDistances(table)), but
+// empty (size 0) for a table without entries. Refills `histogram`, reusing
+// its memory.
+void histogramOfNextDistances(KeyTable& table, DistanceHistogram& histogram);
 
 // Adds the next-occurrence distances of `keyOrdered` to `histogram`, which
 // grows to the largest distance + 1 when needed. `keyOrdered` holds whole key

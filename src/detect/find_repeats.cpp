@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "detect/distance_index.h"
-#include "detect/key_sort.h"
 #include "detect/peak_finder.h"
 
 std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& settings) {
@@ -18,10 +17,8 @@ RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCo
     RepeatList repeats;
     buildKeyTable(table_, letters, letterCount, settings.keyLength, messages);
     if (table_.count == 0) return repeats;
-    sortByKey(table_);
+    histogramOfNextDistances(table_, histogram_);  // puts the table in key order
     const std::span<const KeyEntry> keyOrdered = table_.items();
-
-    histogramOfNextDistances(keyOrdered, table_.keyLength, histogram_);
     const std::uint32_t threshold = peakThreshold(letterCount, settings);
     PeakFinder finder;
     periods_.clear();

@@ -11,7 +11,8 @@ bool keyThenPosition(const KeyEntry& a, const KeyEntry& b) {
 }
 
 // Widest digit of a counting pass of the table sort.
-constexpr int kMaxDigitBits = 13;
+constexpr int kMaxDigitBits = 16;
+static_assert(2 * kMaxDigitBits >= 32, "the table sort makes at most two passes");
 
 // Widest digit of a counting pass inside a bucket.
 constexpr int kBucketDigitBits = 11;
@@ -93,21 +94,27 @@ void sortByKey(KeyTable& table) {
         }
     }
     // Least significant digit first, each pass a stable counting sort: the
-    // entries come in position order, so equal keys keep it. Digits of at
-    // most 11 bits keep the counters and the write streams in cache.
+    // entries come in position order, so equal keys keep it. One pass for
+    // keys of up to 8 letters, two for longer ones.
     const int bits = 2 * table.keyLength;
     const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
     const int digitBits = (bits + passes - 1) / passes;
     const std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
     const std::size_t digitValues = std::size_t{1} << digitBits;
 
-    // The counters of every pass in one read of the table.
+    // The counters of both passes in one read of the table.
     std::vector<std::uint32_t>& counters = table.bucketStarts;
     counters.assign(digitValues * static_cast<std::size_t>(passes), 0);
     const KeyEntry* in = table.entries.data();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        for (int pass = 0; pass < passes; ++pass)
-            ++counters[pass * digitValues + ((in[i].key >> (pass * digitBits)) & digitMask)];
+    std::uint32_t* low = counters.data();
+    if (passes == 1) {
+        for (std::uint32_t i = 0; i < count; ++i) ++low[in[i].key & digitMask];
+    } else {
+        std::uint32_t* high = low + digitValues;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ++low[in[i].key & digitMask];
+            ++high[(in[i].key >> digitBits) & digitMask];
+        }
     }
 
     // Room for the other block as large as the table's own, so that the two

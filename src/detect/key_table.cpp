@@ -5,6 +5,7 @@
 void buildKeyTable(KeyTable& table, const char* letters, std::uint32_t letterCount, int keyLength,
                    std::string& messages) {
     table.keyLength = keycoding::usableKeyLength(keyLength);
+    table.letterCount = letterCount;
     table.sortedByKey = false;
     // Room for the most windows the letters can hold.
     KeyEntry* out = table.entries.reserve(letterCount);

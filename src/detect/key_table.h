@@ -49,6 +49,7 @@ private:
 // reuses its memory.
 struct KeyTable {
     int keyLength = 0;  // k as used, 1..16
+    std::uint32_t letterCount = 0;  // letters the table was built from: every position is below it
     std::uint32_t count = 0;
     bool sortedByKey = false;
 

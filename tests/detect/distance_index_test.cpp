@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,12 +57,32 @@ TEST(DistanceHistogram, CountedFromTheTableEqualsCountedFromTheDistances) {
     for (int k = 1; k <= 16; k += 3) {
         std::string messages;
         KeyTable table = buildKeyTable(letters.c_str(), 5000, k, messages);
+        KeyTable copy = buildKeyTable(letters.c_str(), 5000, k, messages);
         const DistanceHistogram expected = buildDistanceHistogram(computeNextDistances(table), k);
-        const DistanceHistogram counted = histogramOfNextDistances(table.items(), k);
+        DistanceHistogram counted;
+        histogramOfNextDistances(copy, counted);
+        EXPECT_TRUE(copy.sortedByKey);
         EXPECT_EQ(counted.size, expected.size) << "k=" << k;
         EXPECT_EQ(counted.counts, expected.counts) << "k=" << k;
+        EXPECT_EQ(counted.keyLength, k);
+
+        // Counting a table part by part, whole key groups at a time, adds up.
+        DistanceHistogram added;
+        const auto entries = table.items();
+        const std::size_t middle = std::partition_point(entries.begin(), entries.end(),
+                                                        [&](const KeyEntry& e) { return e.key < entries[entries.size() / 2].key; }) -
+                                   entries.begin();
+        addNextDistances(entries.subspan(middle), added);
+        addNextDistances(entries.first(middle), added);
+        EXPECT_EQ(added.counts, expected.counts) << "k=" << k;
+        EXPECT_EQ(added.size, expected.size) << "k=" << k;
     }
-    const DistanceHistogram empty = histogramOfNextDistances({}, 8);
+    std::string messages;
+    KeyTable none = buildKeyTable("ACNAC", 5, 3, messages);
+    DistanceHistogram empty;
+    empty.counts = {1, 2};
+    empty.size = 2;
+    histogramOfNextDistances(none, empty);
     EXPECT_EQ(empty.size, 0u);
     EXPECT_TRUE(empty.counts.empty());
 }

@@ -33,8 +33,8 @@ const std::string kExample = "ACACACACACACACACGTTGCA";
 TEST(FindRepeats, WorkedExample) {
     std::string messages;
     KeyTable table = buildKeyTable(kExample.data(), 22, 2, messages);
-    sortByKey(table);
-    const DistanceHistogram histogram = histogramOfNextDistances(table.items(), 2);
+    DistanceHistogram histogram;
+    histogramOfNextDistances(table, histogram);
     EXPECT_EQ(histogram.counts, (std::vector<std::uint32_t>{7, 0, 13, 0, 0, 0, 0, 1}));
     PeakFinder finder;
     std::vector<std::uint32_t> peaks;
