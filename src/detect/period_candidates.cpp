@@ -14,7 +14,12 @@ std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry
     const std::size_t lookupSize = slotOfDistance_.size();
 
     collectors_.assign(periods.size(), Collector{0, 0, 0});
-    touched_.clear();
+    touched_.resize(periods.size());
+    // Locals, not members, in the loop: stores through the collectors could
+    // otherwise alias them and force reloads on every entry.
+    Collector* collectors = collectors_.data();
+    std::uint32_t* touched = touched_.data();
+    std::size_t touchedCount = 0;
 
     const std::size_t count = keyOrdered.size();
     for (std::size_t v = 0; v < count; ++v) {
@@ -24,22 +29,22 @@ std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry
             if (distance >= lookupSize) continue;
             const std::uint32_t slot = slotOfDistance[distance];
             if (slot == 0) continue;
-            Collector& collector = collectors_[slot - 1];
+            Collector& collector = collectors[slot - 1];
             if (collector.pairCount++ == 0) {
-                touched_.push_back(slot - 1);
+                touched[touchedCount++] = slot - 1;
                 collector.firstPosition = entry.position;
             }
             collector.lastPosition = entry.position;
-        } else if (!touched_.empty()) {
+        } else if (touchedCount != 0) {
             // The last occurrence of a key closes its group; only the
             // collectors it touched are offered and cleared.
-            for (const std::uint32_t j : touched_) {
-                Collector& collector = collectors_[j];
-                offerCandidate(lists_[j], entry.key, collector.firstPosition, collector.lastPosition,
+            for (std::size_t t = 0; t < touchedCount; ++t) {
+                Collector& collector = collectors[touched[t]];
+                offerCandidate(lists_[touched[t]], entry.key, collector.firstPosition, collector.lastPosition,
                                collector.pairCount);
                 collector.pairCount = 0;
             }
-            touched_.clear();
+            touchedCount = 0;
         }
     }
     return lists_;
