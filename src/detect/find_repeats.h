@@ -28,14 +28,16 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 // `offset` is the absolute position of that letter in the whole sequence
 // (copies carry absolute starts). Invalid-letter messages are appended to
 // `messages` exactly as they go to the console. The result is sorted by the
-// start of each record's first copy.
+// start of each record's first copy. A run over many parts is faster with one
+// RepeatSearch for all of them.
 RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                              const SearchSettings& settings, std::string& messages);
 
-// The same search, keeping its working memory (about 16 bytes a letter of
-// the largest part so far, plus the histogram) from one part to the next, so
-// that a run over many parts does not get and clear fresh memory each time.
-// One object per thread; the results equal those of findRepeatsInPart.
+// The same search, keeping its working memory from one part to the next, so
+// that a run over many parts does not get and clear fresh memory each time:
+// about 20 bytes a letter of the largest part so far (16 for the key table
+// and its sort, 4 for the histogram). One object per thread; the results
+// equal those of findRepeatsInPart.
 class RepeatSearch {
 public:
     RepeatList findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,

@@ -103,7 +103,7 @@ void sortByKey(KeyTable& table) {
     const std::size_t digitValues = std::size_t{1} << digitBits;
 
     // The counters of both passes in one read of the table.
-    std::vector<std::uint32_t>& counters = table.bucketStarts;
+    std::vector<std::uint32_t>& counters = table.sortCounters;
     counters.assign(digitValues * static_cast<std::size_t>(passes), 0);
     const KeyEntry* in = table.entries.data();
     std::uint32_t* low = counters.data();
@@ -141,7 +141,7 @@ void sortByPosition(KeyTable& table) {
     const std::uint32_t count = table.count;
     if (count > 1) {
         // Two stable counting passes on 16-bit halves of the position.
-        std::vector<std::uint32_t>& counters = table.bucketStarts;
+        std::vector<std::uint32_t>& counters = table.sortCounters;
         table.spare.reserve(table.entries.capacity());
         for (int shift = 0; shift < 32; shift += 16) {
             const KeyEntry* from = table.entries.data();

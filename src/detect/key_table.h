@@ -48,17 +48,17 @@ private:
 // (key, position) order instead. A table can be built again and again; it
 // reuses its memory.
 struct KeyTable {
-    int keyLength = 0;  // k as used, 1..16
-    std::uint32_t letterCount = 0;  // letters the table was built from: every position is below it
-    std::uint32_t count = 0;
+    int keyLength = 0;              // k as used, 1..16
+    std::uint32_t letterCount = 0;  // letters the table was built from; every position is below it
+    std::uint32_t count = 0;        // entries in use
     bool sortedByKey = false;
 
     std::span<KeyEntry> items() { return {entries.data(), count}; }
     std::span<const KeyEntry> items() const { return {entries.data(), count}; }
 
-    EntryBlock entries;                      // the first `count` entries are in use
-    EntryBlock spare;                        // working room of the sorts
-    std::vector<std::uint32_t> bucketStarts;  // counters of the sorts
+    EntryBlock entries;                       // the first `count` entries are in use
+    EntryBlock spare;                         // working room of the sorts
+    std::vector<std::uint32_t> sortCounters;  // counters of the sorts
 };
 
 // Builds the key table of `letterCount` letters starting at `letters`, with
