@@ -226,8 +226,7 @@ std::string randomPart(std::mt19937& random, std::uint32_t length) {
     }
     for (std::uint32_t runs = random() % 4; runs > 0 && length > 0; --runs) {
         const std::uint32_t at = random() % length;
-        letters.replace(at, std::min<std::uint32_t>(length - at, 1 + random() % 25), std::min<std::uint32_t>(length - at, 1 + random() % 25), 'N');
-        letters.resize(length, 'N');
+        std::fill_n(letters.begin() + at, std::min<std::uint32_t>(length - at, 1 + random() % 25), 'N');
     }
     if (random() % 4 == 0 && length > 0) letters[random() % length] = "axR-"[random() % 4];
     return letters;
