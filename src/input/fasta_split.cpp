@@ -1,5 +1,6 @@
 #include "input/fasta_split.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -86,9 +87,11 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
 
     RecordFileWriter writer(split, console);
     FastaRecordScanner<RecordFileWriter> scanner(writer);
-    const std::unique_ptr<char[]> block(new char[kBlockSize]);
+    // No larger than the file: a small file costs a small block.
+    const std::size_t blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, source.size() + 1));
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
-        const long long got = source.read(block.get(), kBlockSize);
+        const long long got = source.read(block.get(), blockSize);
         if (got < 0) {
             writer.abandonCurrent();
             console << "\nError reading input file: " << path;
