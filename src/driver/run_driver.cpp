@@ -7,6 +7,7 @@
 #include "driver/input_naming.h"
 #include "driver/platform.h"
 #include "input/fasta_split.h"
+#include "report/report_run.h"
 
 namespace {
 
@@ -24,7 +25,17 @@ bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool v
                     std::ostream& console) {
     AnalysisJob job(path, console);
     (void)switches;
-    (void)viewReports;
+
+    console << "\n\tCalculating, please wait...";
+    const WrittenReports written = writeReports(job);
+    console << "\t\t...end!";
+
+    // The reports are complete and closed by now; the viewer sees whole files.
+    if (viewReports && (written.rtf || written.txt)) {
+        console.flush();
+        if (written.rtf) platform::viewReport(job.rtfReportPath);
+        if (written.txt) platform::viewReport(job.txtReportPath);
+    }
     return job.inputReadable() && !job.outputFailed;
 }
 

@@ -26,13 +26,14 @@ WrittenReports writeReports(AnalysisJob& job) {
     // Parts 0 .. length / partLength: when the length is a multiple of the
     // part length the last part is empty, and still searched and reported.
     const std::uint64_t lastPart = length / partLength;
+    RepeatSearch search;  // its working memory serves every part
     std::string messages;
     for (std::uint64_t part = 0; part <= lastPart; ++part) {
         const auto start = static_cast<std::uint32_t>(part * partLength);
         const std::uint32_t letterCount = part < lastPart ? partLength : length % partLength;
         messages.clear();
         // One part's repeat list at a time: it goes when this iteration ends.
-        const RepeatList list = findRepeatsInPart(text + start, letterCount, start, settings, messages);
+        const RepeatList list = search.findRepeats(text + start, letterCount, start, settings, messages);
         job.console << messages;
         if (job.writeRtf) writeRtfPart(job, list);
         if (job.writeTxt) writeTextPart(job, list);
