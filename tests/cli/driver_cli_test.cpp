@@ -86,6 +86,9 @@ TEST(DriverCli, LetterFileStopsAtTheFirstInvalidLetter) {
 namespace {
 
 TEST(DriverCli, ExhaustedMemoryIsReportedNotCrashed) {
+#ifdef TANDEMSCAN_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
     TempDir dir;
     // A sparse 2 GiB letter file: its text cannot be allocated under a 1 GiB limit.
     writeFile(dir.file("huge.dat"), "");
