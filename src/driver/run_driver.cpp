@@ -5,6 +5,7 @@
 #include "driver/analysis_job.h"
 #include "driver/help_text.h"
 #include "driver/input_naming.h"
+#include "driver/options.h"
 #include "driver/platform.h"
 #include "input/fasta_split.h"
 #include "report/report_run.h"
@@ -24,7 +25,7 @@ struct SwitchWords {
 bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
                     std::ostream& console) {
     AnalysisJob job(path, console);
-    (void)switches;
+    applyOptions(job, switches.count, switches.words);
 
     console << "\n\tCalculating, please wait...";
     const WrittenReports written = writeReports(job);
