@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -59,6 +60,50 @@ const std::string kListingText = crlf(
     "       240         6   TTaGCA\n"
     "       246         6*  TTAGCA");
 
+// Letters in their RTF colours: A, C, G and T switch colour, any other
+// letter is an N in the colour in force.
+std::string coloured(const std::string& letters) {
+    std::string out;
+    for (const char c : letters) {
+        switch (c) {
+            case 'A': out += "\\cf1 A"; break;
+            case 'C': out += "\\cf2 C"; break;
+            case 'G': out += "\\cf3 G"; break;
+            case 'T': out += "\\cf4 T"; break;
+            default: out += "N"; break;
+        }
+    }
+    return out;
+}
+
+const std::string kRtfHeader = crlf(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
+    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
+    "\n \\line  postition    length   sequence \\line ");
+
+// The same records as kListingText, in colour: one part, so one line end
+// before the first record, and the closing right after the last line.
+const std::string kListingRtf =
+    kRtfHeader +
+    crlf("\n"
+         "\n \\par   -------"
+         "\n \\par        100         3   " + coloured("ACG") + " \\cf0 "
+         "\n \\par        103         3   " + coloured("ACG") + " \\cf0 "
+         "\n \\par   -------"
+         "\n \\par        200         6   " + coloured("TTAGCA") + " \\cf0 "
+         "\n \\par        206         6*  " + coloured("TTAGCA") + " \\cf0 "
+         "\n \\par   -------"
+         "\n \\par        201        40   " + coloured("TAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGT") + " \\cf0 "
+         "\n \\par        241        40   " + coloured("TaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGT") + " \\cf0 "
+         "\n \\par   -------"
+         "\n \\par        206        34   " + coloured("TTAGCATTCACGGCNTTAAGTAGCGACGAAACGG") + " \\cf0 "
+         "\n \\par        240        34   " + coloured("TTaGCATTAGCATTGGGAGAAGCCGGTCGATCAG") + " \\cf0 "
+         "\n \\par   -------"
+         "\n \\par        240         6   " + coloured("TTaGCA") + " \\cf0 "
+         "\n \\par        246         6*  " + coloured("TTAGCA") + " \\cf0 ") +
+    "\\par}";
+
 // A folder holding a `Write` program that appends its argument count and
 // arguments to a log, one line per start: put first on PATH, it shows which
 // reports were handed to the viewer, and in which order.
@@ -106,6 +151,80 @@ TEST(ReportCli, TextReportListsEveryRepeatWithAllItsLetters) {
               0u)
         << result.standardOutput;
     EXPECT_EQ(readFile(dir.file("listing_Tandems.txt")), kListingText);
+}
+
+TEST(ReportCli, BothReportsAreWrittenWholeAndViewedRtfFirst) {
+    TempDir dir;
+    const ViewerLog viewer(dir);
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    const auto result = runTandemscan({"-rtf", "listing.fasta"}, dir.path().string(), viewer.folder());
+
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("listing_Tandems.rtf")), kListingRtf);
+    EXPECT_EQ(readFile(dir.file("listing_Tandems.txt")), kListingText);
+    EXPECT_EQ(viewer.starts(), "1:listing_Tandems.rtf\n1:listing_Tandems.txt\n");
+}
+
+TEST(ReportCli, RtfReportOfASequenceWithoutRepeatsHoldsOneLineEndPerPart) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string lineEnds;
+    };
+    const Case cases[] = {
+        {{"-rtf", "seq.fasta"}, "\n"},
+        // 120 letters in parts of 50: 50, 50 and 20 letters.
+        {{"-rtf", "-partlen", "50", "seq.fasta"}, "\n\n\n"},
+        // In parts of 40: three full parts and an empty fourth.
+        {{"-rtf", "-partlen", "40", "seq.fasta"}, "\n\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 2]);
+        TempDir dir;
+        writeFile(dir.file("seq.fasta"), ">no repeats\n" + kNoRepeats + "\n");
+        const auto result = runTandemscan(c.arguments, dir.path().string());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")), kRtfHeader + crlf(c.lineEnds) + "\\par}");
+        EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), kTextHeader);
+    }
+}
+
+TEST(ReportCli, SwitchedOffReportsAreNotWrittenNorViewed) {
+    TempDir dir;
+    const ViewerLog viewer(dir);
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    const auto none = runTandemscan({"-notxt", "listing.fasta"}, dir.path().string(), viewer.folder());
+
+    EXPECT_EQ(none.exitStatus, 0);
+    // The search still runs: it reports the lower-case letter.
+    EXPECT_NE(none.standardOutput.find("\n\tInvalid letter (in: data string)242!\t\t...end!"), std::string::npos)
+        << none.standardOutput;
+    EXPECT_FALSE(fileExists(dir.file("listing_Tandems.txt")));
+    EXPECT_FALSE(fileExists(dir.file("listing_Tandems.rtf")));
+    EXPECT_EQ(viewer.starts(), "");
+
+    const auto rtfOnly = runTandemscan({"-rtf", "-notxt", "listing.fasta"}, dir.path().string(), viewer.folder());
+    EXPECT_EQ(rtfOnly.exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("listing_Tandems.rtf")), kListingRtf);
+    EXPECT_FALSE(fileExists(dir.file("listing_Tandems.txt")));
+    EXPECT_EQ(viewer.starts(), "1:listing_Tandems.rtf\n");
+}
+
+TEST(ReportCli, RtfReportThatCannotBeCreatedLeavesTheTextReportWholeAndViewed) {
+    TempDir dir;
+    const ViewerLog viewer(dir);
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    std::filesystem::create_directory(dir.file("listing_Tandems.rtf"));
+    const auto result = runTandemscan({"-rtf", "listing.fasta"}, dir.path().string(), viewer.folder());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput.rfind("\nReading file (listing.fasta)...End\n\tCalculating, please wait..."
+                                          "\nError opening output file: listing_Tandems.rtf"
+                                          "\n\tInvalid letter (in: data string)242!\t\t...end!\n\n\tDuration: ",
+                                          0),
+              0u)
+        << result.standardOutput;
+    EXPECT_EQ(readFile(dir.file("listing_Tandems.txt")), kListingText);
+    EXPECT_EQ(viewer.starts(), "1:listing_Tandems.txt\n");
 }
 
 TEST(ReportCli, UnreadableInputCreatesAndViewsNoReport) {
