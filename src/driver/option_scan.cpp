@@ -37,6 +37,7 @@ OptionScan scanOptions(int count, const char* const* words) {
     int keyLengthPosition = 0;
     int partLengthPosition = 0;
     int peakFilterPosition = 0;
+    int threadCountPosition = 0;
     bool wholeMap = false;
     std::uint32_t mapLength = 0;
 
@@ -56,6 +57,8 @@ OptionScan scanOptions(int count, const char* const* words) {
             partLengthPosition = position;
         } else if (word == "-GRMfilter") {
             peakFilterPosition = position;
+        } else if (word == "-threads") {
+            threadCountPosition = position;
         } else if (word == "-help") {
             scan.messages += helpText();
         } else if (word == "-grm") {
@@ -84,6 +87,9 @@ OptionScan scanOptions(int count, const char* const* words) {
     }
     if (peakFilterPosition != 0) {
         scan.peakFilter = readNumberWord(wordAt(words, peakFilterPosition));
+    }
+    if (threadCountPosition != 0) {
+        scan.threadCount = readNumberWord(wordAt(words, threadCountPosition));
     }
 
     if (wholeMap) scan.repeatMaps.push_back({kWholeMapLength, ""});

@@ -20,6 +20,7 @@ struct OptionScan {
     std::optional<std::int32_t> keyStringLength;  // 1..16 when set
     std::optional<std::uint32_t> partLength;      // never 0 when set
     std::optional<std::uint32_t> peakFilter;
+    std::optional<std::uint32_t> threadCount;  // 0 = one worker per hardware thread
     std::string messages;                     // console text of the scan, in order, before any map
     std::vector<RepeatMapRequest> repeatMaps;  // in the order they are made
 };
@@ -32,7 +33,7 @@ struct OptionScan {
 // word reads as an empty one. A count of 0 or less asks for nothing.
 //
 // "-txt"/"-notxt" and "-rtf"/"-nortf" act in order, the last one winning.
-// "-kslen", "-partlen" and "-GRMfilter" take the word after their last
+// "-kslen", "-partlen", "-GRMfilter" and "-threads" take the word after their last
 // occurrence as their value once all words are read; a value word is itself
 // still read as a switch. "-help" puts the help text into `messages` where
 // the scan reaches it. "-grm" asks for a map of 100000 distances, the last

@@ -22,6 +22,7 @@ void applyOptions(AnalysisJob& job, int count, const char* const* words) {
     if (scan.keyStringLength) job.keyStringLength = *scan.keyStringLength;
     if (scan.partLength) job.partLength = *scan.partLength;
     if (scan.peakFilter) job.peakFilter = *scan.peakFilter;
+    if (scan.threadCount) job.threadCount = *scan.threadCount;
     job.console << scan.messages;
 
     for (const RepeatMapRequest& request : scan.repeatMaps) {
