@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -76,7 +77,20 @@ void runInPartOrder(std::uint64_t partCount, unsigned workers, unsigned window, 
 
     try {
         const unsigned count = partCount < workers ? static_cast<unsigned>(partCount) : workers;
-        for (unsigned worker = 0; worker < count; ++worker) threads.emplace_back(work, worker);
+        for (unsigned worker = 0; worker < count; ++worker) {
+            // A system that gives no more threads (a thread or address-space
+            // limit) leaves the parts to the workers already running.
+            try {
+                threads.emplace_back(work, worker);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        if (threads.empty()) {
+            // Not even one: the calling thread searches every part itself.
+            runInPartOrder<Result>(partCount, 1, window, produce, consume);
+            return;
+        }
 
         for (std::uint64_t part = 0; part < partCount; ++part) {
             std::optional<Result> result;
