@@ -48,7 +48,9 @@ TEST(RobustDeterminism, TwoRunsWriteIdenticalFiles) {
     TempDir second;
     writeFile(first.file("in.fa"), input);
     writeFile(second.file("in.fa"), input);
-    const std::vector<std::string> arguments = {"-rtf", "-kslen", "6", "-partlen", "1000", "-grm", "in.fa"};
+    // No peak threshold: every part yields many repeats, of many periods.
+    const std::vector<std::string> arguments = {"-rtf",       "-kslen", "6",    "-partlen", "1000",
+                                                "-GRMfilter", "0",      "-grm", "in.fa"};
     const auto a = runTandemscan(arguments, first.path().string());
     const auto b = runTandemscan(arguments, second.path().string());
     EXPECT_EQ(a.exitStatus, 0);
@@ -56,6 +58,9 @@ TEST(RobustDeterminism, TwoRunsWriteIdenticalFiles) {
 
     const auto filesA = filesOf(first);
     EXPECT_EQ(filesA.size(), 1u + 3u * 4u);  // input; per record its file, two reports and its map
+    for (const std::string name : {"one_Tandems.txt", "two_Tandems.txt", "three_Tandems.txt"}) {
+        EXPECT_NE(filesA.at(name).find("-------"), std::string::npos) << name;
+    }
     EXPECT_EQ(filesA, filesOf(second));
     // Again over the files of the first run: each is replaced by the same bytes.
     EXPECT_EQ(runTandemscan(arguments, first.path().string()).exitStatus, 0);

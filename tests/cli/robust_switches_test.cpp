@@ -65,6 +65,7 @@ TEST(RobustSwitches, BadValuesGiveTheirMessageOrDefinedEffect) {
     const auto plain = runTandemscan({"seq.fasta"}, dir.path().string());
     ASSERT_EQ(plain.exitStatus, 0);
     const std::string plainReport = readFile(dir.file("seq_Tandems.txt"));
+    ASSERT_NE(plainReport.find("-------"), std::string::npos);
     // Every map of so short a sequence fits in 100000 distances, so any
     // larger limit gives the same file.
     ASSERT_EQ(runTandemscan({"-grm", "seq.fasta"}, dir.path().string()).exitStatus, 0);
@@ -90,6 +91,36 @@ TEST(RobustSwitches, BadValuesGiveTheirMessageOrDefinedEffect) {
         } else {
             EXPECT_FALSE(fileExists(dir.file("seq(KSL 08).grm")));
         }
+    }
+}
+
+TEST(RobustSwitches, BadWorkerCountsGiveTheSameReport) {
+    // Parts of 50 letters, so that there is work for many workers, and no
+    // peak threshold, so that each part finds its copies. A count that reads
+    // as 0 means one worker per hardware thread, and no more than 256 ever
+    // start; the report is the same for any count.
+    std::string sequence;
+    for (int i = 0; i < 40; ++i) sequence += "GATTACAGGC";
+    TempDir dir;
+    writeFile(dir.file("seq.fasta"), ">h\n" + sequence + "\n");
+    const std::vector<std::string> reference = {"-partlen", "50", "-GRMfilter", "0", "-threads", "1", "seq.fasta"};
+    ASSERT_EQ(runTandemscan(reference, dir.path().string()).exitStatus, 0);
+    const std::string oneWorker = readFile(dir.file("seq_Tandems.txt"));
+    ASSERT_NE(oneWorker.find("-------"), std::string::npos);
+
+    const std::vector<std::vector<std::string>> cases = {
+        {"-partlen", "50", "-GRMfilter", "0", "-threads"},  // reads the input path: 0
+        {"-partlen", "50", "-GRMfilter", "0", "-threads", "-5"},
+        {"-partlen", "50", "-GRMfilter", "0", "-threads", "99999999999"},
+        {"-partlen", "50", "-GRMfilter", "0", "-threads", "abc"},
+    };
+    for (const auto& switches : cases) {
+        SCOPED_TRACE(describe(switches));
+        std::vector<std::string> arguments = switches;
+        arguments.push_back("seq.fasta");
+        const auto result = runTandemscan(arguments, dir.path().string());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), oneWorker);
     }
 }
 
