@@ -79,6 +79,13 @@ TEST(RobustSplitInput, HostileHeadersNameFilesInsideTheInputFolder) {
 }
 
 TEST(RobustSplitInput, TenThousandRecordsOfTheSameNameEachGetTheirOwnFile) {
+#ifdef TANDEMSCAN_SANITIZED
+    // Under the sanitizers every job's fresh buffers cost milliseconds; a
+    // fifth of the records takes the same paths in a fifth of the time.
+    constexpr int kRecords = 2000;
+#else
+    constexpr int kRecords = 10000;
+#endif
     // Record k (from 1) holds 10 letters that spell k in the letters A, C, G, T.
     auto lettersOf = [](int k) {
         std::string letters;
@@ -86,7 +93,7 @@ TEST(RobustSplitInput, TenThousandRecordsOfTheSameNameEachGetTheirOwnFile) {
         return letters;
     };
     std::string input;
-    for (int k = 1; k <= 10000; ++k) input += ">seq\n" + lettersOf(k) + "\n";
+    for (int k = 1; k <= kRecords; ++k) input += ">seq\n" + lettersOf(k) + "\n";
 
     TempDir dir;
     writeFile(dir.file("in.fa"), input);
@@ -95,17 +102,21 @@ TEST(RobustSplitInput, TenThousandRecordsOfTheSameNameEachGetTheirOwnFile) {
 
     // The first keeps the identifier; record k after it is seq_k.
     EXPECT_EQ(readFile(dir.file("seq.fasta")), crlf(">seq\n" + lettersOf(1) + "\n"));
-    std::size_t recordFiles = 1;
-    for (int k = 2; k <= 10000; ++k) {
+    for (int k = 2; k <= kRecords; ++k) {
         const std::string name = "seq_" + std::to_string(k) + ".fasta";
         ASSERT_EQ(readFile(dir.file(name)), crlf(">seq\n" + lettersOf(k) + "\n")) << name;
-        ++recordFiles;
     }
+    // Nothing more: one record file and one report per record.
+    std::size_t recordFiles = 0;
+    std::size_t reports = 0;
     for (const std::string& name : entriesOf(dir.path())) {
-        if (name.ends_with(".fasta")) --recordFiles;
+        recordFiles += name.ends_with(".fasta");
+        reports += name.ends_with("_Tandems.txt");
     }
-    EXPECT_EQ(recordFiles, 0u);
-    EXPECT_NE(result.standardOutput.find("\nReading file (seq_10000.fasta)...End"), std::string::npos);
+    EXPECT_EQ(recordFiles, static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(reports, static_cast<std::size_t>(kRecords));
+    const std::string last = "seq_" + std::to_string(kRecords) + ".fasta";
+    EXPECT_NE(result.standardOutput.find("\nReading file (" + last + ")...End"), std::string::npos);
 }
 
 TEST(RobustSplitInput, HeaderOf100000CharactersIsKeptWholeInItsRecordFile) {
