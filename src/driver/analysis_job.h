@@ -26,6 +26,7 @@ public:
     std::int32_t keyStringLength = 8;    // key string length, 1 to 16
 
     std::string inputPath;
+    std::string namingPath;     // inputPath without the ".gz" of compressed content: names the output files
     std::string rtfReportPath;  // base + "_Tandems.rtf"
     std::string txtReportPath;  // base + "_Tandems.txt"
 
