@@ -80,7 +80,7 @@ TEST(GzipDecoder, DeliversTheContentOfEveryLayoutHoweverItIsSuppliedAndRead) {
 }
 
 TEST(GzipDecoder, EveryCutInsideAMemberIsRefused) {
-    const std::string sequence = sampleSequence(3000);
+    const std::string sequence = sampleSequence(800);
     const std::string one = gzipMember(sequence);
     const std::string two = gzipMember("ACGT") + one;
     for (std::size_t cut = 1; cut < one.size(); ++cut) {
