@@ -74,7 +74,12 @@ void expectSameRun(const RunResult& compressed, const RunResult& plain, const st
     EXPECT_EQ(compressed.exitStatus, 0) << what;
     EXPECT_EQ(compressed.exitStatus, plain.exitStatus) << what;
     EXPECT_EQ(compressed.console, plain.console) << what;
-    EXPECT_EQ(compressed.outputs, plain.outputs) << what;
+    std::vector<std::string> compressedNames, plainNames;
+    for (const auto& entry : compressed.outputs) compressedNames.push_back(entry.first);
+    for (const auto& entry : plain.outputs) plainNames.push_back(entry.first);
+    ASSERT_EQ(compressedNames, plainNames) << what;
+    // Compared whole, reported by name (the files are too long to show).
+    for (const auto& [name, bytes] : plain.outputs) EXPECT_TRUE(compressed.outputs.at(name) == bytes) << what << ": " << name;
 }
 
 TEST(CompressedInput, HeaderedFileGivesWhatItsUncompressedFormGives) {
@@ -82,6 +87,10 @@ TEST(CompressedInput, HeaderedFileGivesWhatItsUncompressedFormGives) {
     const std::vector<std::string> switches = {"-rtf", "-grm"};
     const RunResult plain = runOn("chr1.fasta", fasta, switches);
     ASSERT_EQ(plain.console.rfind("\nReading file (INPUT)...End", 0), 0u) << plain.console;
+    for (const char* name : {"chr1_Tandems.txt", "chr1_Tandems.rtf", "chr1(KSL 08).grm"}) {
+        ASSERT_EQ(plain.outputs.count(name), 1u) << name;
+    }
+    ASSERT_NE(plain.outputs.at("chr1_Tandems.txt").find("CAGGT"), std::string::npos) << "the sample has repeats";
     expectSameRun(runOn("chr1.fasta.gz", gzipMember(fasta), switches), plain, "one member");
     expectSameRun(runOn("chr1.fasta.gz", blockGzip(fasta, 1000), switches), plain, "block-compressed");
     expectSameRun(runOn("chr1.fasta.gz", gzipMember(fasta.substr(0, 5000)) + gzipMember(fasta.substr(5000)), switches),
@@ -96,6 +105,7 @@ TEST(CompressedInput, MultiRecordFileIsSplitIntoUncompressedRecordFiles) {
     ASSERT_EQ(plain.outputs.count("NC_000001.10.fasta"), 1u);
     ASSERT_EQ(plain.outputs.count("chr2.fasta"), 1u);
     ASSERT_EQ(plain.outputs.count("chr3.fasta"), 1u);
+    ASSERT_EQ(plain.outputs.count("chr3_Tandems.txt"), 1u);
     expectSameRun(runOn("genome.fa.gz", gzipMember(records), {}), plain, "one member");
     expectSameRun(runOn("genome.fa.gz", blockGzip(records, 4096), {}), plain, "block-compressed");
 }
@@ -127,7 +137,8 @@ TEST(CompressedInput, UncompressedFileNamedGzIsReadByItsWholeNameAsBefore) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.console.rfind("\nReading file (INPUT)...\n\tInvalid letter (in: data string)>!. End", 0), 0u)
         << run.console;
-    for (const auto& [name, bytes] : run.outputs) EXPECT_EQ(name.rfind("seq.fasta", 0), 0u) << name;
+    EXPECT_EQ(run.outputs.count("seq.fasta_Tandems.txt"), 1u);
+    EXPECT_EQ(run.outputs.size(), 1u);
 }
 
 }  // namespace
