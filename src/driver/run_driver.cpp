@@ -6,6 +6,7 @@
 #include "driver/help_text.h"
 #include "driver/input_naming.h"
 #include "driver/platform.h"
+#include "input/fasta_split.h"
 
 namespace {
 
@@ -71,8 +72,16 @@ int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
         case InputKind::Other:
             succeeded = analyseOneFile(parts.path, switches, true, console);
             break;
-        case InputKind::MultiRecord:
+        case InputKind::MultiRecord: {
+            const FastaSplit split = splitFastaFile(parts.path, parts.directory, console);
+            succeeded = !split.failed;
+            for (std::size_t i = 0; i < split.count; ++i) {
+                // A record whose file is missing or incomplete was reported by the split.
+                if (!split.recordWritten(i)) continue;
+                if (!analyseOneFile(split.recordPath(i), switches, false, console)) succeeded = false;
+            }
             break;
+        }
     }
     printDuration(start, console);
     return succeeded ? 0 : 1;

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +44,10 @@ std::string readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                            const std::string& extraPath) {
+namespace {
+
+ProcessResult runChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                       const std::string& extraPath, const ProcessLimits& limits) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
     const pid_t child = ::fork();
@@ -55,6 +59,15 @@ ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
         if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
+        if (limits.addressSpaceBytes != 0) {
+            const rlimit limit{limits.addressSpaceBytes, limits.addressSpaceBytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        if (limits.fileSizeBytes != 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{limits.fileSizeBytes, limits.fileSizeBytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (!extraPath.empty()) {
             const char* path = std::getenv("PATH");
             const std::string combined = extraPath + ":" + (path ? path : "");
@@ -83,6 +96,18 @@ ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+}  // namespace
+
+ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                            const std::string& extraPath) {
+    return runChild(arguments, workingDirectory, extraPath, ProcessLimits{});
+}
+
+ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                                   const ProcessLimits& limits) {
+    return runChild(arguments, workingDirectory, "", limits);
 }
 
 std::string crlf(const std::string& text) {

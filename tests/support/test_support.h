@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,15 @@ struct ProcessResult {
 // in front of PATH when not empty.
 ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                             const std::string& extraPath = "");
+
+// Limits set in the child before it starts the program (0 = none).
+struct ProcessLimits {
+    std::uint64_t addressSpaceBytes = 0;  // RLIMIT_AS
+    std::uint64_t fileSizeBytes = 0;      // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                                   const ProcessLimits& limits);
 
 // "\n" -> "\r\n": the line ends of the files the program writes.
 std::string crlf(const std::string& text);

@@ -1,0 +1,108 @@
+#include "input/fasta_split.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "input/fasta_record_scanner.h"
+#include "input/file_source.h"
+#include "input/output_file.h"
+#include "input/record_naming.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{4} << 20;
+
+// Writes each record the scanner finds to its own file, one file open at a
+// time, and records in `split` where each went and whether it got there.
+class RecordFileWriter {
+public:
+    RecordFileWriter(FastaSplit& split, std::ostream& console) : split_(split), console_(console) {}
+
+    void skippedLines(std::uint64_t count) {
+        console_ << "\n\tSkipped lines before the first header: " << count;
+    }
+
+    void startRecord(std::string_view headerLine) {
+        closeCurrent();
+        const std::size_t recordNumber = split_.names.size() + 1;
+        std::string path = registry_.claim(recordPathFromHeader(split_, headerLine, recordNumber), recordNumber);
+        split_.names.push_back(path);
+        split_.written.push_back(false);
+        if (!file_.open(path)) {
+            console_ << "\nError opening output file: " << path;
+            split_.failed = true;
+        }
+    }
+
+    void write(std::string_view bytes) { file_.writeRaw(bytes); }
+
+    // Ends the current record; it counts as written only when its file was
+    // flushed and closed without a fault.
+    void closeCurrent() {
+        if (!file_.isOpen()) return;
+        if (file_.close()) {
+            split_.written.back() = true;
+        } else {
+            console_ << "\nError writing file: " << file_.path();
+            split_.failed = true;
+        }
+    }
+
+    // The input broke off: the current record is incomplete and stays unwritten.
+    void abandonCurrent() {
+        if (!file_.isOpen()) return;
+        file_.close();
+    }
+
+private:
+    FastaSplit& split_;
+    std::ostream& console_;
+    RecordPathRegistry registry_;
+    OutputFile file_;
+};
+
+}  // namespace
+
+std::string FastaSplit::recordPath(std::size_t index) const {
+    if (index >= count) return "invalid num of file";
+    return names[index];
+}
+
+std::string recordPathFromHeader(const FastaSplit& split, std::string_view headerLine, std::size_t recordNumber) {
+    return split.directory + safeIdentifier(headerIdentifier(headerLine), recordNumber);
+}
+
+FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console) {
+    FastaSplit split;
+    split.directory = directory;
+
+    FileSource source;
+    if (!source.open(path)) {
+        console << "\nError opening input file\n" << "\nSpliting to fasta files.." << "\t...end!\n";
+        split.failed = true;
+        return split;
+    }
+    console << "\nCheckig file size...\n" << "\nSpliting to fasta files..";
+
+    RecordFileWriter writer(split, console);
+    FastaRecordScanner<RecordFileWriter> scanner(writer);
+    const std::unique_ptr<char[]> block(new char[kBlockSize]);
+    for (;;) {
+        const long long got = source.read(block.get(), kBlockSize);
+        if (got < 0) {
+            writer.abandonCurrent();
+            console << "\nError reading input file: " << path;
+            split.failed = true;
+            break;
+        }
+        if (got == 0) {
+            scanner.finish();
+            writer.closeCurrent();
+            break;
+        }
+        scanner.feed(block.get(), static_cast<std::size_t>(got));
+    }
+    split.count = split.names.size();
+    console << "\t...end!\n";
+    return split;
+}

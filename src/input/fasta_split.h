@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The record files a multi-record FASTA input was split into.
+struct FastaSplit {
+    std::size_t count = 0;           // header lines of the input: one record each
+    std::vector<std::string> names;  // entry k: the path of record file k
+    std::vector<bool> written;       // entry k: record file k was created and completely written
+    std::string directory;           // where the record files lie ("" = the current folder)
+    bool failed = false;             // the input could not be read, or a record file not written
+
+    // The path of record file `index` for 0 <= index < count, otherwise
+    // "invalid num of file".
+    std::string recordPath(std::size_t index) const;
+
+    // True when record file `index` holds its record completely; a record
+    // whose file could not be created or written is not to be analysed.
+    bool recordWritten(std::size_t index) const { return index < count && written[index]; }
+};
+
+// `split.directory` + the file name stem of record `recordNumber` (counted
+// from 1) with the header line `headerLine` (leading ">" included, no line
+// end), without the ending ".fasta" and before any suffix that makes it
+// distinct (see record_naming.h).
+std::string recordPathFromHeader(const FastaSplit& split, std::string_view headerLine, std::size_t recordNumber);
+
+// Splits the file `path` into one file per record, written to `directory`
+// (the input's folder, "" for the current one) as the record's identifier +
+// ".fasta", with CR LF after every line. Progress and every failure are
+// printed to `console`; the split goes on past a record file that cannot be
+// written. The input is read once, in large blocks.
+FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console);
