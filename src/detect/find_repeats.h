@@ -2,15 +2,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "detect/copy_scan.h"
+#include "detect/distance_histogram.h"
+#include "detect/key_table.h"
+#include "detect/period_candidates.h"
 #include "detect/repeat_list.h"
 
 // The settings of a search, as the analysis job holds them.
 struct SearchSettings {
     std::uint32_t partLength = 1000000;  // divisor that scales peakFilter to a part
     std::uint32_t peakFilter = 600;      // peak threshold base for a full part
-    int keyLength = 8;                   // key string length k; above 16 counts as 16
+    int keyLength = 8;                   // key string length k, 1..16 (cut to that range)
 };
+
+// The peak threshold of a part of `letterCount` letters: peakFilter scaled
+// by letterCount / partLength, rounded down (peakFilter itself when
+// partLength is 0).
+std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& settings);
 
 // Finds the tandem repeats of one part of a sequence.
 //
@@ -18,6 +28,25 @@ struct SearchSettings {
 // `offset` is the absolute position of that letter in the whole sequence
 // (copies carry absolute starts). Invalid-letter messages are appended to
 // `messages` exactly as they go to the console. The result is sorted by the
-// start of each record's first copy.
+// start of each record's first copy. A run over many parts is faster with one
+// RepeatSearch for all of them.
 RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                              const SearchSettings& settings, std::string& messages);
+
+// The same search, keeping its working memory from one part to the next, so
+// that a run over many parts does not get and clear fresh memory each time:
+// about 20 bytes a letter of the largest part so far (16 for the key table
+// and its sort, 4 for the histogram). One object per thread; the results
+// equal those of findRepeatsInPart.
+class RepeatSearch {
+public:
+    RepeatList findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                           const SearchSettings& settings, std::string& messages);
+
+private:
+    KeyTable table_;
+    DistanceHistogram histogram_;
+    std::vector<std::uint32_t> periods_;
+    CandidateCollector candidates_;
+    std::vector<KeyOccurrence> occurrences_;
+};

@@ -54,24 +54,33 @@ void RepeatList::closeRecord(RepeatRecord& working) {
 }
 
 void RepeatList::sortByFirstCopy(std::int64_t left, std::int64_t right) {
-    if (right < left) return;
     const auto firstStart = [this](const Span& span) { return copies_[span.first].start; };
     const auto less = [&](const Span& a, const Span& b) {
         return a.count > 0 && b.count > 0 && firstStart(a) < firstStart(b);
     };
-    // The program's quicksort scheme, step for step: its tie order shows in the reports.
-    const Span pivot = records_[static_cast<std::size_t>((left + right) / 2)];
-    std::int64_t i = left;
-    std::int64_t j = right;
-    for (;;) {
-        while (less(records_[static_cast<std::size_t>(i)], pivot) && i < right) ++i;
-        while (less(pivot, records_[static_cast<std::size_t>(j)]) && j > left) --j;
-        if (i > j) break;
-        std::swap(records_[static_cast<std::size_t>(i)], records_[static_cast<std::size_t>(j)]);
-        ++i;
-        --j;
-        if (i > j) break;
+    // The program's quicksort scheme, step for step: its tie order shows in
+    // the reports. The two partitions are disjoint, so the order in which they
+    // are sorted does not change the result; recursing into the smaller one
+    // and looping on the other bounds the stack depth.
+    while (left < right) {
+        const Span pivot = records_[static_cast<std::size_t>((left + right) / 2)];
+        std::int64_t i = left;
+        std::int64_t j = right;
+        for (;;) {
+            while (less(records_[static_cast<std::size_t>(i)], pivot) && i < right) ++i;
+            while (less(pivot, records_[static_cast<std::size_t>(j)]) && j > left) --j;
+            if (i > j) break;
+            std::swap(records_[static_cast<std::size_t>(i)], records_[static_cast<std::size_t>(j)]);
+            ++i;
+            --j;
+            if (i > j) break;
+        }
+        if (j - left < right - i) {
+            if (left < j) sortByFirstCopy(left, j);
+            left = i;
+        } else {
+            if (i < right) sortByFirstCopy(i, right);
+            right = j;
+        }
     }
-    if (left < j) sortByFirstCopy(left, j);
-    if (i < right) sortByFirstCopy(i, right);
 }

@@ -1,0 +1,47 @@
+#include "detect/find_repeats.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "detect/distance_index.h"
+#include "detect/peak_finder.h"
+
+std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& settings) {
+    if (settings.partLength == 0) return settings.peakFilter;
+    const std::uint64_t threshold = std::uint64_t{settings.peakFilter} * letterCount / settings.partLength;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(threshold, std::numeric_limits<std::uint32_t>::max()));
+}
+
+RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                                     const SearchSettings& settings, std::string& messages) {
+    RepeatList repeats;
+    buildKeyTable(table_, letters, letterCount, settings.keyLength, messages);
+    if (table_.count == 0) return repeats;
+    histogramOfNextDistances(table_, histogram_);  // puts the table in key order
+    const std::span<const KeyEntry> keyOrdered = table_.items();
+    const std::uint32_t threshold = peakThreshold(letterCount, settings);
+    PeakFinder finder;
+    periods_.clear();
+    while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
+    if (periods_.empty()) return repeats;
+
+    std::vector<CandidateList>& lists = candidates_.collect(keyOrdered, periods_);
+    for (CandidateList& list : lists) filterCandidates(list);
+
+    // The copy scan follows each period's keys through their own key groups,
+    // which are in position order already: the table is never put back in
+    // position order.
+    RepeatRecord working;
+    for (std::size_t j = 0; j < periods_.size(); ++j) {
+        gatherOccurrences(keyOrdered, lists[j], occurrences_);
+        scanCopies(occurrences_, periods_[j], offset, working, repeats);
+    }
+    repeats.sortByFirstCopy(0, static_cast<std::int64_t>(repeats.count()) - 1);
+    return repeats;
+}
+
+RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                             const SearchSettings& settings, std::string& messages) {
+    RepeatSearch search;
+    return search.findRepeats(letters, letterCount, offset, settings, messages);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "detect/distance_histogram.h"
+
+// The repeat map: the next-occurrence distance histogram of a whole sequence,
+// by the same letter coding, key packing, N handling and distance rule as the
+// search, with positions over the whole sequence.
+//
+// `text` holds `length` letters; `keyLength` is k (cut to 1..16). Each invalid
+// letter writes its message, with its index in the whole sequence, to
+// `console`. A sequence that yields no key gives an empty histogram (size 0).
+//
+// Memory: one counter per distance up to the largest; for keys of more than
+// 8 letters also 8 bytes per key of a quarter of the keys (the keys are
+// ordered and counted in chunks by their first letters) and working room of
+// a sixteenth of that.
+DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console);
+
+// The same through a table of (key, position) entries, whatever the key
+// length, holding at most `maxChunkEntries` keys at a time (more only where
+// one of the 2048 buckets of keys by their top bits holds more). Each chunk
+// costs one more pass over the letters.
+DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t length, int keyLength,
+                                           std::ostream& console, std::uint32_t maxChunkEntries);
