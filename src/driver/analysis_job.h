@@ -24,6 +24,7 @@ public:
     std::uint32_t partLength = 1000000;  // letters per searched and reported part
     std::uint32_t peakFilter = 600;      // peak threshold base of a full part
     std::int32_t keyStringLength = 8;    // key string length, 1 to 16
+    std::uint32_t threadCount = 0;       // workers searching parts at once; 0 = one per hardware thread
 
     std::string inputPath;
     std::string rtfReportPath;  // base + "_Tandems.rtf"

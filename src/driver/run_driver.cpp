@@ -5,8 +5,10 @@
 #include "driver/analysis_job.h"
 #include "driver/help_text.h"
 #include "driver/input_naming.h"
+#include "driver/options.h"
 #include "driver/platform.h"
 #include "input/fasta_split.h"
+#include "report/report_run.h"
 
 namespace {
 
@@ -23,8 +25,18 @@ struct SwitchWords {
 bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
                     std::ostream& console) {
     AnalysisJob job(path, console);
-    (void)switches;
-    (void)viewReports;
+    applyOptions(job, switches.count, switches.words);
+
+    console << "\n\tCalculating, please wait...";
+    const WrittenReports written = writeReports(job);
+    console << "\t\t...end!";
+
+    // The reports are complete and closed by now; the viewer sees whole files.
+    if (viewReports && (written.rtf || written.txt)) {
+        console.flush();
+        if (written.rtf) platform::viewReport(job.rtfReportPath);
+        if (written.txt) platform::viewReport(job.txtReportPath);
+    }
     return job.inputReadable() && !job.outputFailed;
 }
 

@@ -1,0 +1,20 @@
+#include "repeatmap/repeat_map.h"
+
+#include "detect/repeat_map_histogram.h"
+#include "driver/analysis_job.h"
+#include "repeatmap/grm_file.h"
+
+void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
+    // A job whose input could not be read leaves every file alone.
+    if (!job.inputReadable()) return;
+
+    const SequenceData& sequence = job.sequence;
+    DistanceHistogram map;
+    if (sequence.text != nullptr) {
+        map = computeRepeatMap(sequence.text.get(), sequence.length, job.keyStringLength, job.console);
+    }
+    // A sequence without keys (or without letters) gives an empty map; its
+    // file is still made, named with the job's key length.
+    map.keyLength = job.keyStringLength;
+    if (!writeGrmFile(map, maxLength, job.inputPath, job.console)) job.outputFailed = true;
+}

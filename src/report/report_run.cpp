@@ -1,0 +1,76 @@
+#include "report/report_run.h"
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "detect/find_repeats.h"
+#include "driver/analysis_job.h"
+#include "report/ordered_parts.h"
+#include "report/rtf_report.h"
+#include "report/text_report.h"
+
+namespace {
+
+// A part length of 0 cannot come from the switches; it would divide by zero.
+constexpr std::uint32_t kDefaultPartLength = 1000000;
+
+// What the search of one part leaves for the writers.
+struct SearchedPart {
+    RepeatList list;
+    std::string messages;  // invalid-letter messages, in the part's place on the console
+};
+
+// Far more threads than any machine has would only cost memory (and could
+// exhaust the system's threads); beyond this many, more workers gain nothing.
+constexpr std::uint32_t kMostWorkers = 256;
+
+unsigned workerCount(std::uint32_t requested) {
+    if (requested == 0) {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        requested = hardware != 0 ? hardware : 1;
+    }
+    return requested < kMostWorkers ? requested : kMostWorkers;
+}
+
+}  // namespace
+
+WrittenReports writeReports(AnalysisJob& job) {
+    // Nothing was loaded: no report is created, none emptied.
+    if (!job.inputReadable()) return {};
+
+    beginReports(job);
+    const std::uint32_t length = job.sequence.length;
+    const std::uint32_t partLength = job.partLength != 0 ? job.partLength : kDefaultPartLength;
+    const SearchSettings settings{partLength, job.peakFilter, job.keyStringLength};
+    const char* const text = job.sequence.text.get();
+
+    // Parts 0 .. length / partLength: when the length is a multiple of the
+    // part length the last part is empty, and still searched and reported.
+    const std::uint64_t lastPart = length / partLength;
+    const std::uint64_t partCount = lastPart + 1;
+
+    // Parts are searched on several workers at once but written strictly in
+    // order, so every file and the console read the same for any number of
+    // workers. Each worker keeps one search workspace for all its parts; at
+    // most two parts per worker wait to be written.
+    const unsigned workers = workerCount(job.threadCount);
+    std::vector<RepeatSearch> searches(workers < partCount ? workers : static_cast<unsigned>(partCount));
+    runInPartOrder<SearchedPart>(
+        partCount, workers, 2 * workers,
+        [&](unsigned worker, std::uint64_t part) {
+            const auto start = static_cast<std::uint32_t>(part * partLength);
+            const std::uint32_t letterCount = part < lastPart ? partLength : length % partLength;
+            SearchedPart searched;
+            searched.list = searches[worker].findRepeats(text + start, letterCount, start, settings,
+                                                         searched.messages);
+            return searched;
+        },
+        [&](std::uint64_t, SearchedPart& searched) {
+            job.console << searched.messages;
+            if (job.writeRtf) writeRtfPart(job, searched.list);
+            if (job.writeTxt) writeTextPart(job, searched.list);
+        });
+    return finishReports(job);
+}

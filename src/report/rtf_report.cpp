@@ -1,0 +1,119 @@
+#include "report/rtf_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "driver/analysis_job.h"
+#include "report/letter_range.h"
+#include "report/number_field.h"
+#include "report/part_writer.h"
+
+namespace {
+
+// Copies longer than this are shown by their first and last kShownEnd letters.
+constexpr std::uint32_t kLongestShownCopy = 500;
+constexpr std::uint32_t kShownEnd = 250;
+
+// The RTF text of one letter: A, C, G and T switch to their colour; every
+// other byte is written as "N" in the colour already in force.
+struct ColourCode {
+    char bytes[6];
+    std::uint8_t size;
+};
+
+constexpr ColourCode colourCode(const char (&text)[7]) {
+    ColourCode code{};
+    for (int i = 0; i < 6; ++i) code.bytes[i] = text[i];
+    code.size = 6;
+    return code;
+}
+
+constexpr std::array<ColourCode, 256> makeColourTable() {
+    std::array<ColourCode, 256> table{};
+    for (ColourCode& code : table) code = ColourCode{{'N'}, 1};
+    table['A'] = colourCode("\\cf1 A");
+    table['C'] = colourCode("\\cf2 C");
+    table['G'] = colourCode("\\cf3 G");
+    table['T'] = colourCode("\\cf4 T");
+    return table;
+}
+
+constexpr std::array<ColourCode, 256> kColourCodes = makeColourTable();
+
+void appendColoured(std::string& out, std::string_view letters) {
+    // Every code is copied as six bytes and the end moved by its true size:
+    // one fixed-size copy per letter, no branch.
+    const std::size_t used = out.size();
+    out.resize(used + letters.size() * 6);
+    char* end = out.data() + used;
+    for (const char letter : letters) {
+        const ColourCode& code = kColourCodes[static_cast<unsigned char>(letter)];
+        std::memcpy(end, code.bytes, 6);
+        end += code.size;
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// The letters of one copy line: all of them, or the first and last 250 of a
+// copy longer than 500; each piece cut at the end of the sequence.
+void appendCopyLetters(std::string& out, std::string_view sequence, std::uint32_t start, std::uint32_t length) {
+    using reportletters::lettersBetween;
+    const std::uint64_t from = start;
+    const std::uint64_t to = from + length;
+    if (length <= kLongestShownCopy) {
+        appendColoured(out, lettersBetween(sequence, from, to));
+        return;
+    }
+    appendColoured(out, lettersBetween(sequence, from, from + kShownEnd));
+    out += " \\cf0 ...\t... ";
+    appendColoured(out, lettersBetween(sequence, to - kShownEnd, to));
+}
+
+}  // namespace
+
+void appendRtfHeader(std::string& out) {
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}";
+    out += "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;"
+           "\\red127\\green127\\blue0;}";
+    out += "\r\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par ";
+    reportfield::appendWord(out, "sequence");
+    reportfield::appendWord(out, "repeat");
+    out += "\r\n \\line ";
+    reportfield::appendWord(out, "postition");
+    reportfield::appendWord(out, "length");
+    out += "   sequence \\line ";
+}
+
+void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
+    out += "\r\n \\par";
+    reportfield::appendWord(out, "-------");
+    for (const RepeatCopy& copy : copies) {
+        out += "\r\n \\par ";
+        reportfield::appendNumber(out, copy.start);
+        reportfield::appendNumber(out, copy.length);
+        out += "   ";
+        appendCopyLetters(out, sequence, copy.start, copy.length);
+        out += " \\cf0 ";
+    }
+    if (copies.size() == 1) {
+        // The stretch after a lone copy, never more than 250 letters.
+        const RepeatCopy& copy = copies.front();
+        const std::uint64_t next = std::uint64_t{copy.start} + copy.length;
+        const std::uint64_t end = next + std::min(copy.length, kShownEnd);
+        out += "\r\n \\par ";
+        reportfield::appendNumber(out, static_cast<std::uint32_t>(next));
+        reportfield::appendNumber(out, copy.length);
+        out += "*  ";
+        appendColoured(out, reportletters::lettersBetween(sequence, next, end));
+        out += " \\cf0 ";
+        if (copy.length > kLongestShownCopy) out += " ... ";
+    }
+}
+
+void writeRtfPart(AnalysisJob& job, const RepeatList& list) {
+    if (!job.rtfReport.isOpen()) return;
+    reportpart::writeRecords(job.rtfReport, std::string("\r\n"), list, reportpart::sequenceText(job.sequence),
+                             appendRtfRecord);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "detect/repeat_list.h"
+
+class AnalysisJob;
+
+// The colour RTF report: the same lines as the text report, each letter in
+// its colour, copies of more than 500 letters shown by their first and last
+// 250. The append functions produce the bytes of the file, line ends
+// already CR LF.
+
+// Appends the document header: font and colour tables, title, column words.
+void appendRtfHeader(std::string& out);
+
+// What closes the document after the last part.
+inline constexpr std::string_view kRtfClosing = "\\par}";
+
+// Appends one repeat: its separator line, one line per copy, and for a
+// single-copy repeat one more line (at most 250 letters) for the copy that
+// follows it. `copies` are the record's copies in order (never empty);
+// `sequence` is the whole sequence: letters are taken from it by absolute
+// position and cut at its end.
+void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence);
+
+// Writes one part's sorted repeats to the job's open `rtfReport`: one line
+// end for the part (also when it has no repeat), then each repeat. Does
+// nothing when the report could not be opened.
+void writeRtfPart(AnalysisJob& job, const RepeatList& list);

@@ -1,0 +1,176 @@
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/help_text.h"
+#include "driver/option_scan.h"
+
+namespace {
+
+// Runs the scan on a command line's words after the program name: the
+// switches, then the input path (as the driver passes them: count = all but
+// the last).
+OptionScan scanCommandLine(const std::vector<std::string>& arguments) {
+    std::vector<const char*> words;
+    for (const std::string& word : arguments) words.push_back(word.c_str());
+    words.push_back(nullptr);  // as argv ends
+    return scanOptions(static_cast<int>(arguments.size()) - 1, words.data());
+}
+
+std::string help() {
+    std::ostringstream text;
+    printHelp(text);
+    return text.str();
+}
+
+const std::string kKslenMessage = "\n\tinvalid kslen value: using default kslen = 8";
+const std::string kPartlenMessage = "\n\tinvalid partlen value: using default partlen = 1000000";
+
+using Maps = std::vector<std::pair<std::uint32_t, std::string>>;  // maxLength, announcement
+
+struct ScanCase {
+    std::vector<std::string> arguments;
+    std::optional<bool> writeTxt;
+    std::optional<bool> writeRtf;
+    std::optional<std::int32_t> keyStringLength;
+    std::optional<std::uint32_t> partLength;
+    std::optional<std::uint32_t> peakFilter;
+    std::string messages;
+    Maps maps;
+};
+
+std::string describe(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& word : arguments) text += "[" + word + "] ";
+    return text;
+}
+
+void expectScan(const ScanCase& c) {
+    const OptionScan scan = scanCommandLine(c.arguments);
+    SCOPED_TRACE(describe(c.arguments));
+    EXPECT_EQ(scan.writeTxt, c.writeTxt);
+    EXPECT_EQ(scan.writeRtf, c.writeRtf);
+    EXPECT_EQ(scan.keyStringLength, c.keyStringLength);
+    EXPECT_EQ(scan.partLength, c.partLength);
+    EXPECT_EQ(scan.peakFilter, c.peakFilter);
+    EXPECT_EQ(scan.messages, c.messages);
+    Maps maps;
+    for (const RepeatMapRequest& request : scan.repeatMaps) maps.emplace_back(request.maxLength, request.announcement);
+    EXPECT_EQ(maps, c.maps);
+}
+
+constexpr auto none = std::nullopt;
+
+TEST(OptionScan, ReportFormatsActInOrder) {
+    const ScanCase cases[] = {
+        {{"seq.fasta"}, none, none, none, none, none, "", {}},
+        {{"-notxt", "-txt", "seq.fasta"}, true, none, none, none, none, "", {}},
+        {{"-txt", "-notxt", "seq.fasta"}, false, none, none, none, none, "", {}},
+        {{"-rtf", "seq.fasta"}, none, true, none, none, none, "", {}},
+        {{"-rtf", "-notxt", "-nortf", "seq.fasta"}, false, false, none, none, none, "", {}},
+        // Only the counted words are switches: the input path is never one.
+        {{"-notxt"}, none, none, none, none, none, "", {}},
+        // Upper-case and near forms are no switches.
+        {{"-TXT", "-NOTXT", "-Rtf", "-KSLEN", "4", "-GRM", "-Grm-5", "-HELP", "-grmfilter", "9", "txt", "seq.fasta"},
+         none, none, none, none, none, "", {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, KeyStringLengthTakesTheWordAfterItsLastOccurrence) {
+    const ScanCase cases[] = {
+        {{"-kslen", "16", "seq.fasta"}, none, none, 16, none, none, "", {}},
+        {{"-kslen", "1", "seq.fasta"}, none, none, 1, none, none, "", {}},
+        {{"-kslen", "17", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        {{"-kslen", "0", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        {{"-kslen", "abc", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        {{"-kslen", "-4", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        {{"-kslen", "12x", "seq.fasta"}, none, none, 12, none, none, "", {}},
+        // Its low 32 bits are 4.
+        {{"-kslen", "4294967300", "seq.fasta"}, none, none, 4, none, none, "", {}},
+        {{"-kslen", "4", "-kslen", "12", "seq.fasta"}, none, none, 12, none, none, "", {}},
+        {{"-kslen", "12", "-kslen", "abc", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        // Last before the path: the path is read as the number.
+        {{"-kslen", "seq.fasta"}, none, none, none, none, none, kKslenMessage, {}},
+        {{"-kslen", "12.fasta"}, none, none, 12, none, none, "", {}},
+        // The value word is still a switch of its own.
+        {{"-kslen", "-txt", "seq.fasta"}, true, none, none, none, none, kKslenMessage, {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, PartLengthRefusesZeroAndTakesAnyOtherValue) {
+    const ScanCase cases[] = {
+        {{"-partlen", "5000", "seq.fasta"}, none, none, none, 5000, none, "", {}},
+        {{"-partlen", "0", "seq.fasta"}, none, none, none, none, none, kPartlenMessage, {}},
+        {{"-partlen", "4294967296", "seq.fasta"}, none, none, none, none, none, kPartlenMessage, {}},
+        {{"-partlen", "-1", "seq.fasta"}, none, none, none, 4294967295u, none, "", {}},
+        {{"-partlen", "-txt", "seq.fasta"}, true, none, none, none, none, kPartlenMessage, {}},
+        {{"-partlen", "10", "-partlen", "20", "seq.fasta"}, none, none, none, 20, none, "", {}},
+        {{"-partlen", "seq.fasta"}, none, none, none, none, none, kPartlenMessage, {}},
+        // Both messages, key length first.
+        {{"-partlen", "0", "-kslen", "0", "seq.fasta"}, none, none, none, none, none, kKslenMessage + kPartlenMessage, {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, GrmFilterSetsThePeakFilterOnly) {
+    const ScanCase cases[] = {
+        {{"-GRMfilter", "300", "seq.fasta"}, none, none, none, none, 300, "", {}},
+        {{"-GRMfilter", "300", "-GRMfilter", "700", "seq.fasta"}, none, none, none, none, 700, "", {}},
+        {{"-GRMfilter", "300", "-partlen", "5000", "seq.fasta"}, none, none, none, 5000, 300, "", {}},
+        {{"-partlen", "5000", "-GRMfilter", "300", "seq.fasta"}, none, none, none, 5000, 300, "", {}},
+        {{"-GRMfilter", "12x", "seq.fasta"}, none, none, none, none, 12, "", {}},
+        {{"-GRMfilter", "seq.fasta"}, none, none, none, none, 0, "", {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, RepeatMapRequests) {
+    const ScanCase cases[] = {
+        {{"-grm", "seq.fasta"}, none, none, none, none, none, "", {{100000, ""}}},
+        {{"-grm-5000", "seq.fasta"}, none, none, none, none, none, "", {{5000, "\n\t\tgrm out len 5000"}}},
+        {{"-grm-0", "seq.fasta"}, none, none, none, none, none, "", {}},
+        {{"-grm-", "seq.fasta"}, none, none, none, none, none, "", {}},
+        {{"-grm-x", "seq.fasta"}, none, none, none, none, none, "", {}},
+        {{"-grm-12x", "seq.fasta"}, none, none, none, none, none, "", {{12, "\n\t\tgrm out len 12"}}},
+        {{"-grm--5", "seq.fasta"}, none, none, none, none, none, "", {{4294967291u, "\n\t\tgrm out len 4294967291"}}},
+        {{"-grm", "-grm-5000", "seq.fasta"}, none, none, none, none, none, "",
+         {{100000, ""}, {5000, "\n\t\tgrm out len 5000"}}},
+        {{"-grm-5000", "-grm", "seq.fasta"}, none, none, none, none, none, "",
+         {{100000, ""}, {5000, "\n\t\tgrm out len 5000"}}},
+        {{"-grm", "-grm", "seq.fasta"}, none, none, none, none, none, "", {{100000, ""}}},
+        {{"-grm-10", "-grm-20", "seq.fasta"}, none, none, none, none, none, "", {{20, "\n\t\tgrm out len 20"}}},
+        // A later zero length does not cancel an earlier request.
+        {{"-grm-20", "-grm-0", "seq.fasta"}, none, none, none, none, none, "", {{20, "\n\t\tgrm out len 20"}}},
+        // The input path is not a switch.
+        {{"-grm-7"}, none, none, none, none, none, "", {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, HelpIsPrintedWhereTheScanReachesIt) {
+    const ScanCase cases[] = {
+        {{"-help", "seq.fasta"}, none, none, none, none, none, help(), {}},
+        // The value checks come after the scan, so after the help text.
+        {{"-kslen", "0", "-help", "-txt", "seq.fasta"}, true, none, none, none, none, help() + kKslenMessage, {}},
+        {{"-help", "-help", "seq.fasta"}, none, none, none, none, none, help() + help(), {}},
+    };
+    for (const ScanCase& c : cases) expectScan(c);
+}
+
+TEST(OptionScan, NoCountedWordsAskForNothing) {
+    const char* words[] = {"-grm", "-txt", nullptr};
+    const OptionScan scan = scanOptions(0, words);
+    EXPECT_FALSE(scan.writeTxt.has_value());
+    EXPECT_TRUE(scan.repeatMaps.empty());
+    EXPECT_TRUE(scan.messages.empty());
+    EXPECT_TRUE(scanOptions(-1, words).repeatMaps.empty());
+}
+
+}  // namespace

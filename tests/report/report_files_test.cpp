@@ -1,0 +1,178 @@
+// Both reports of a job written from hand-made repeat lists: whole files,
+// and what happens when a report cannot be created or completely written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "detect/repeat_list.h"
+#include "driver/analysis_job.h"
+#include "report/report_files.h"
+#include "report/rtf_report.h"
+#include "report/text_report.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::crlf;
+using testsupport::readFile;
+
+// The RTF header as it stands in the file, piece by piece.
+const std::string kRtfHeader = crlf(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
+    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
+    "\n \\line  postition    length   sequence \\line ");
+
+const std::string kTextHeader = crlf("  sequence    repeat\n postition    length   sequence");
+
+// A record with copies (100, 3), (103, 3) over ACGACG, then a lone copy
+// (200, 4) over TTAGTTAG, in a sequence of 250 letters.
+RepeatList exampleList() {
+    RepeatList list;
+    RepeatRecord working;
+    working.addCopy(100, 3);
+    working.addCopy(103, 3);
+    list.closeRecord(working);
+    working.addCopy(200, 4);
+    list.closeRecord(working);
+    return list;
+}
+
+std::string exampleSequence() {
+    std::string letters(250, 'C');
+    letters.replace(100, 6, "ACGACG");
+    letters.replace(200, 8, "TTAGTTAG");
+    return letters;
+}
+
+class ReportFiles : public ::testing::Test {
+protected:
+    ReportFiles() {
+        testsupport::writeFile(dir.file("seq.fasta"), ">example\n" + exampleSequence() + "\n");
+    }
+
+    // What the report writing said, without the reader's progress.
+    std::string messagesSince(const std::string& before) const { return console.str().substr(before.size()); }
+
+    testsupport::TempDir dir;
+    std::ostringstream console;
+};
+
+TEST_F(ReportFiles, ExampleListGivesTheWholeListingInBothReports) {
+    AnalysisJob job(dir.file("seq.fasta"), console);
+    job.writeRtf = true;
+    const std::string before = console.str();
+    beginReports(job);
+    writeRtfPart(job, exampleList());
+    writeTextPart(job, exampleList());
+    const WrittenReports written = finishReports(job);
+
+    EXPECT_TRUE(written.rtf);
+    EXPECT_TRUE(written.txt);
+    EXPECT_FALSE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before), "");
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), crlf("  sequence    repeat\n"
+                                                          " postition    length   sequence\n"
+                                                          "   -------\n"
+                                                          "       100         3   ACG\n"
+                                                          "       103         3   ACG\n"
+                                                          "   -------\n"
+                                                          "       200         4   TTAG\n"
+                                                          "       204         4*  TTAG"));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")),
+              kRtfHeader + crlf("\n"
+                                "\n \\par   -------"
+                                "\n \\par        100         3   \\cf1 A\\cf2 C\\cf3 G \\cf0 "
+                                "\n \\par        103         3   \\cf1 A\\cf2 C\\cf3 G \\cf0 "
+                                "\n \\par   -------"
+                                "\n \\par        200         4   \\cf4 T\\cf4 T\\cf1 A\\cf3 G \\cf0 "
+                                "\n \\par        204         4*  \\cf4 T\\cf4 T\\cf1 A\\cf3 G \\cf0 "
+                                "\\par}"));
+}
+
+TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
+    AnalysisJob job(dir.file("seq.fasta"), console);
+    job.writeRtf = true;
+    beginReports(job);
+    const RepeatList empty;
+    for (const RepeatList* list : {&empty, &empty}) {
+        writeRtfPart(job, *list);
+        writeTextPart(job, *list);
+    }
+    // Letters 101..106 are CGACGC.
+    RepeatList last;
+    RepeatRecord working;
+    working.addCopy(101, 3);
+    working.addCopy(104, 3);
+    last.closeRecord(working);
+    writeRtfPart(job, last);
+    writeTextPart(job, last);
+    finishReports(job);
+
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")),
+              kRtfHeader + crlf("\n\n\n"
+                                "\n \\par   -------"
+                                "\n \\par        101         3   \\cf2 C\\cf3 G\\cf1 A \\cf0 "
+                                "\n \\par        104         3   \\cf2 C\\cf3 G\\cf2 C \\cf0 \\par}"));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")),
+              kTextHeader + crlf("\n   -------\n       101         3   CGA\n       104         3   CGC"));
+}
+
+TEST_F(ReportFiles, ReportsSwitchedOffAreNeitherCreatedNorEmptied) {
+    testsupport::writeFile(dir.file("seq_Tandems.txt"), "from an earlier run");
+    AnalysisJob job(dir.file("seq.fasta"), console);
+    job.writeTxt = false;
+    const std::string before = console.str();
+    beginReports(job);
+    writeRtfPart(job, exampleList());
+    writeTextPart(job, exampleList());
+    const WrittenReports written = finishReports(job);
+
+    EXPECT_FALSE(written.rtf);
+    EXPECT_FALSE(written.txt);
+    EXPECT_FALSE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before), "");
+    EXPECT_FALSE(testsupport::fileExists(dir.file("seq_Tandems.rtf")));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), "from an earlier run");
+}
+
+TEST_F(ReportFiles, RtfReportThatCannotBeCreatedLeavesTheTextReportWhole) {
+    std::filesystem::create_directory(dir.file("seq_Tandems.rtf"));
+    AnalysisJob job(dir.file("seq.fasta"), console);
+    job.writeRtf = true;
+    const std::string before = console.str();
+    beginReports(job);
+    writeRtfPart(job, exampleList());
+    writeTextPart(job, exampleList());
+    const WrittenReports written = finishReports(job);
+
+    EXPECT_FALSE(written.rtf);
+    EXPECT_TRUE(written.txt);
+    EXPECT_TRUE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")),
+              kTextHeader + crlf("\n   -------\n       100         3   ACG\n       103         3   ACG"
+                                 "\n   -------\n       200         4   TTAG\n       204         4*  TTAG"));
+}
+
+TEST_F(ReportFiles, ReportThatCannotBeWrittenCompletelyIsAnnouncedWhenClosed) {
+    // Writing to this device always fails: the disk is full.
+    std::filesystem::create_symlink("/dev/full", dir.file("seq_Tandems.txt"));
+    AnalysisJob job(dir.file("seq.fasta"), console);
+    job.writeRtf = true;
+    const std::string before = console.str();
+    beginReports(job);
+    writeRtfPart(job, exampleList());
+    writeTextPart(job, exampleList());
+    const WrittenReports written = finishReports(job);
+
+    EXPECT_TRUE(written.rtf);
+    EXPECT_FALSE(written.txt);
+    EXPECT_TRUE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before), "\nError writing file: " + dir.file("seq_Tandems.txt"));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")).substr(0, kRtfHeader.size()), kRtfHeader);
+}
+
+}  // namespace

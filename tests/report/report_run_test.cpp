@@ -1,0 +1,160 @@
+// The report run over a whole sequence, part by part, with the real search.
+//
+// The sequence below holds three runs of 16 letters ACAC...AC, at 30, 130
+// and 230, and no other 8 letters that recur within 100 letters of each
+// other. With parts of 100 letters and the default peak filter only period
+// 2 is searched in a part; the key ACACACAC then recurs at 2 four times per
+// run (its occurrences at P, P+2, P+4, P+6 have a partner two letters on),
+// so each run gives one repeat of four copies of AC starting at its first
+// letter, at its absolute position.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "driver/analysis_job.h"
+#include "report/report_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::crlf;
+using testsupport::fileExists;
+using testsupport::readFile;
+
+const std::string kLetters =
+    "CAGATTTTCATATTATGCAGAAAATCTACTACACACACACACACACGGTTATCTTCGGATACTGTATAGTCCCACCTGGTGATCCTATGCTTGTGAGTAC"
+    "CCAGAAAATAGCGACGGACCGCGGTGTTAAACACACACACACACACCTTCTCATGTAGCCAGAAGGCTGCAACTCATCGACTCTATGTAGTGACCGCGTC"
+    "GATGTCAAACCCCGGGGGGAGCTCAGATATACACACACACACACACGAAA";
+
+const std::string kRtfHeader = crlf(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
+    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
+    "\n \\line  postition    length   sequence \\line ");
+
+const std::string kTextHeader = crlf("  sequence    repeat\n postition    length   sequence");
+
+const std::string kRtfAc = "\\cf1 A\\cf2 C \\cf0 ";
+
+class ReportRun : public ::testing::Test {
+protected:
+    // A headered file holding `letters`, ready for a job.
+    std::string inputHolding(const std::string& letters) {
+        const std::string path = dir.file("seq.fasta");
+        testsupport::writeFile(path, ">runs of AC\n" + letters + "\n");
+        return path;
+    }
+
+    std::string messagesSince(const std::string& before) const { return console.str().substr(before.size()); }
+
+    testsupport::TempDir dir;
+    std::ostringstream console;
+};
+
+TEST_F(ReportRun, PartsAreSearchedInTurnAndReportedAtTheirPositions) {
+    struct Case {
+        std::size_t length;
+        std::string text;  // after the header
+        std::string rtf;   // after the header, before the closing
+    };
+    const Case cases[] = {
+        // Parts 0-99, 100-199 and 200-249.
+        {250,
+         "\n   -------\n        30         2   AC\n        32         2   AC\n        34         2   AC"
+         "\n        36         2   AC"
+         "\n   -------\n       130         2   AC\n       132         2   AC\n       134         2   AC"
+         "\n       136         2   AC"
+         "\n   -------\n       230         2   AC\n       232         2   AC\n       234         2   AC"
+         "\n       236         2   AC",
+         "\n\n \\par   -------\n \\par         30         2   " + kRtfAc + "\n \\par         32         2   " +
+             kRtfAc + "\n \\par         34         2   " + kRtfAc + "\n \\par         36         2   " + kRtfAc +
+             "\n\n \\par   -------\n \\par        130         2   " + kRtfAc + "\n \\par        132         2   " +
+             kRtfAc + "\n \\par        134         2   " + kRtfAc + "\n \\par        136         2   " + kRtfAc +
+             "\n\n \\par   -------\n \\par        230         2   " + kRtfAc + "\n \\par        232         2   " +
+             kRtfAc + "\n \\par        234         2   " + kRtfAc + "\n \\par        236         2   " + kRtfAc},
+        // Parts 0-99, 100-199 and an empty third part at 200.
+        {200,
+         "\n   -------\n        30         2   AC\n        32         2   AC\n        34         2   AC"
+         "\n        36         2   AC"
+         "\n   -------\n       130         2   AC\n       132         2   AC\n       134         2   AC"
+         "\n       136         2   AC",
+         "\n\n \\par   -------\n \\par         30         2   " + kRtfAc + "\n \\par         32         2   " +
+             kRtfAc + "\n \\par         34         2   " + kRtfAc + "\n \\par         36         2   " + kRtfAc +
+             "\n\n \\par   -------\n \\par        130         2   " + kRtfAc + "\n \\par        132         2   " +
+             kRtfAc + "\n \\par        134         2   " + kRtfAc + "\n \\par        136         2   " + kRtfAc +
+             "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        {
+            AnalysisJob job(inputHolding(kLetters.substr(0, c.length)), console);
+            job.partLength = 100;
+            job.writeRtf = true;
+            const std::string before = console.str();
+            const WrittenReports written = writeReports(job);
+            EXPECT_TRUE(written.rtf);
+            EXPECT_TRUE(written.txt);
+            EXPECT_FALSE(job.outputFailed);
+            EXPECT_EQ(messagesSince(before), "");
+        }
+        EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), kTextHeader + crlf(c.text));
+        EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")), kRtfHeader + crlf(c.rtf) + "\\par}");
+    }
+}
+
+TEST_F(ReportRun, EveryPartIsSearchedWhenNoReportIsWritten) {
+    // One lower-case letter in each part: the search reports each, by its
+    // place in its part, right after searching that part.
+    std::string letters = kLetters;
+    for (const std::size_t at : {80, 180, 240}) letters[at] = static_cast<char>(std::tolower(letters[at]));
+    AnalysisJob job(inputHolding(letters), console);
+    job.partLength = 100;
+    job.writeTxt = false;
+    const std::string before = console.str();
+    const WrittenReports written = writeReports(job);
+
+    EXPECT_FALSE(written.rtf);
+    EXPECT_FALSE(written.txt);
+    EXPECT_FALSE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before),
+              "\n\tInvalid letter (in: data string)80!\n\tInvalid letter (in: data string)80!"
+              "\n\tInvalid letter (in: data string)40!");
+    EXPECT_FALSE(fileExists(dir.file("seq_Tandems.txt")));
+    EXPECT_FALSE(fileExists(dir.file("seq_Tandems.rtf")));
+}
+
+TEST_F(ReportRun, RtfReportThatCannotBeCreatedLeavesTheSearchAndTheTextReportWhole) {
+    std::filesystem::create_directory(dir.file("seq_Tandems.rtf"));
+    AnalysisJob job(inputHolding(kLetters.substr(0, 200)), console);
+    job.partLength = 100;
+    job.writeRtf = true;
+    const std::string before = console.str();
+    const WrittenReports written = writeReports(job);
+
+    EXPECT_FALSE(written.rtf);
+    EXPECT_TRUE(written.txt);
+    EXPECT_TRUE(job.outputFailed);
+    EXPECT_EQ(messagesSince(before), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")),
+              kTextHeader + crlf("\n   -------\n        30         2   AC\n        32         2   AC"
+                                 "\n        34         2   AC\n        36         2   AC"
+                                 "\n   -------\n       130         2   AC\n       132         2   AC"
+                                 "\n       134         2   AC\n       136         2   AC"));
+}
+
+TEST_F(ReportRun, UnreadableInputLeavesAReportOfAnEarlierRunUntouched) {
+    testsupport::writeFile(dir.file("gone_Tandems.txt"), "from an earlier run");
+    AnalysisJob job(dir.file("gone.fasta"), console);
+    job.writeRtf = true;
+    const WrittenReports written = writeReports(job);
+
+    EXPECT_FALSE(written.rtf);
+    EXPECT_FALSE(written.txt);
+    EXPECT_EQ(readFile(dir.file("gone_Tandems.txt")), "from an earlier run");
+    EXPECT_FALSE(fileExists(dir.file("gone_Tandems.rtf")));
+}
+
+}  // namespace
