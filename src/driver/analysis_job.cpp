@@ -1,9 +1,11 @@
 #include "driver/analysis_job.h"
 
 #include "driver/input_naming.h"
+#include "input/block_source.h"
 
-AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath(path), console(out) {
-    switch (classifyInput(inputPath)) {
+AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out)
+    : inputPath(path), namingPath(nameWithoutCompression(path, hasGzipContent(path))), console(out) {
+    switch (classifyInput(namingPath)) {
         case InputKind::SingleSequence:
             loadStatus = readHeaderedSequence(inputPath, sequence, console);
             break;
@@ -14,7 +16,7 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath
             // Multi-record files are split by the driver; a job on one loads nothing.
             break;
     }
-    const std::string base = reportBaseName(inputPath);
+    const std::string base = reportBaseName(namingPath);
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
 }

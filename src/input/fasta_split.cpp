@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "input/fasta_record_scanner.h"
-#include "input/file_source.h"
+#include "input/block_source.h"
 #include "input/output_file.h"
 #include "input/record_naming.h"
 
@@ -55,6 +56,14 @@ public:
         file_.close();
     }
 
+    // The input broke off and what was read of it cannot be trusted: the
+    // current record's file goes, as it would pass for a whole record.
+    void discardCurrent() {
+        if (!file_.isOpen()) return;
+        file_.close();
+        std::remove(file_.path().c_str());
+    }
+
 private:
     FastaSplit& split_;
     std::ostream& console_;
@@ -77,7 +86,7 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     FastaSplit split;
     split.directory = directory;
 
-    FileSource source;
+    BlockSource source;
     if (!source.open(path)) {
         console << "\nError opening input file\n" << "\nSpliting to fasta files.." << "\t...end!\n";
         split.failed = true;
@@ -87,14 +96,26 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
 
     RecordFileWriter writer(split, console);
     FastaRecordScanner<RecordFileWriter> scanner(writer);
-    // No larger than the file: a small file costs a small block.
-    const std::size_t blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, source.size() + 1));
+    // No larger than a plain file: a small file costs a small block.
+    const std::size_t blockSize =
+        source.compressed() ? kBlockSize
+                            : static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, source.fileSize() + 1));
     const std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
         const long long got = source.read(block.get(), blockSize);
         if (got < 0) {
-            writer.abandonCurrent();
-            console << "\nError reading input file: " << path;
+            if (source.compressed()) {
+                // Decompressed data is proven sound only by the check at the
+                // end of its member, which it failed or never reached: the
+                // records already complete stay on disk, but none of them is
+                // offered for analysis.
+                writer.discardCurrent();
+                split.written.assign(split.written.size(), false);
+                console << "\nError reading compressed file: " << path;
+            } else {
+                writer.abandonCurrent();
+                console << "\nError reading input file: " << path;
+            }
             split.failed = true;
             break;
         }
