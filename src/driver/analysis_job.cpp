@@ -2,13 +2,15 @@
 
 #include "driver/input_naming.h"
 
-AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath(path), console(out) {
+AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked)
+    : inputPath(path), softMask(softMasked), console(out) {
     switch (classifyInput(inputPath)) {
         case InputKind::SingleSequence:
             loadStatus = readHeaderedSequence(inputPath, sequence, console);
             break;
         case InputKind::Other:
-            loadStatus = readLetterSequence(inputPath, sequence, console);
+            loadStatus = softMask ? readSoftMaskedLetterSequence(inputPath, sequence, console)
+                                  : readLetterSequence(inputPath, sequence, console);
             break;
         case InputKind::MultiRecord:
             // Multi-record files are split by the driver; a job on one loads nothing.
@@ -17,4 +19,5 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath
     const std::string base = reportBaseName(inputPath);
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
+    bedReportPath = base + "_Tandems.bed";
 }

@@ -75,13 +75,16 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     return LoadStatus::Loaded;
 }
 
-LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+namespace {
+
+template <typename Parser>
+LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console) {
     FileSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
     console << "\nReading file (" << path << ")...";
 
     sequence.text = allocateText(source.size() + 10);
-    LetterParser parser(sequence.text.get());
+    Parser parser(sequence.text.get());
     const bool readAll = pump(source, parser);
     parser.finish();
     if (!readAll) return reject(LoadStatus::ReadFailed, path, sequence, console);
@@ -94,4 +97,14 @@ LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, s
     }
     console << ". End";
     return LoadStatus::Loaded;
+}
+
+}  // namespace
+
+LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    return readLetters<LetterParser>(path, sequence, console);
+}
+
+LoadStatus readSoftMaskedLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    return readLetters<SoftMaskedLetterParser>(path, sequence, console);
 }
