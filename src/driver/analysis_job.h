@@ -29,6 +29,7 @@ public:
     std::uint32_t threadCount = 0;       // workers searching parts at once; 0 = one per hardware thread
 
     std::string inputPath;
+    std::string namingPath;     // inputPath without the ".gz" of compressed content: names the output files
     std::string rtfReportPath;  // base + "_Tandems.rtf"
     std::string txtReportPath;  // base + "_Tandems.txt"
     std::string bedReportPath;  // base + "_Tandems.bed"

@@ -97,7 +97,7 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 
 void writeBedPart(AnalysisJob& job, const RepeatList& list) {
     if (!job.bedReport.isOpen() || list.count() == 0) return;
-    const std::string chrom = bedSequenceName(job.sequence.header, job.inputPath);
+    const std::string chrom = bedSequenceName(job.sequence.header, job.namingPath);
     const std::string_view sequence = reportpart::sequenceText(job.sequence);
     std::string pending;
     for (std::uint32_t i = 0; i < list.count(); ++i) {

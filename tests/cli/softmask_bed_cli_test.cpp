@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gzip_members.h"
 #include "support/test_support.h"
 
 namespace {
@@ -203,6 +204,14 @@ TEST(BedCli, WholeFileOfASmallInput) {
     writeFile(plain.file("listing.fasta"), ">chrL\n" + kListingLetters + "\n");
     EXPECT_EQ(runTandemscan({"listing.fasta"}, plain.path().string()).exitStatus, 0);
     EXPECT_FALSE(fileExists(plain.file("listing_Tandems.bed")));
+}
+
+TEST(BedCli, CompressedSoftMaskedLetterFileIsNamedWithoutItsGz) {
+    TempDir dir;
+    writeFile(dir.file("run 2.seq.gz"), testsupport::gzipMember("acgACGACGacgacg"));
+    const auto run = runTandemscan({"-softmask", "-bed", "run 2.seq.gz"}, dir.path().string());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardOutput;
+    EXPECT_EQ(readFile(dir.file("run 2_Tandems.bed")), "run_2\t0\t6\tacg\t2\t.\t3\t2\n");
 }
 
 TEST(BedCli, FailuresAsForTheOtherReports) {
