@@ -15,7 +15,8 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                      const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
-    buildKeyTable(table_, letters, letterCount, settings.keyLength, messages);
+    buildKeyTable(table_, letters, letterCount, settings.keyLength, messages,
+                  keycoding::letterCodes(settings.softMask));
     if (table_.count == 0) return repeats;
     histogramOfNextDistances(table_, histogram_);  // puts the table in key order
     const std::span<const KeyEntry> keyOrdered = table_.items();

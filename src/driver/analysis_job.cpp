@@ -3,14 +3,18 @@
 #include "driver/input_naming.h"
 #include "input/block_source.h"
 
-AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out)
-    : inputPath(path), namingPath(nameWithoutCompression(path, hasGzipContent(path))), console(out) {
+AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked)
+    : inputPath(path),
+      namingPath(nameWithoutCompression(path, hasGzipContent(path))),
+      softMask(softMasked),
+      console(out) {
     switch (classifyInput(namingPath)) {
         case InputKind::SingleSequence:
             loadStatus = readHeaderedSequence(inputPath, sequence, console);
             break;
         case InputKind::Other:
-            loadStatus = readLetterSequence(inputPath, sequence, console);
+            loadStatus = softMask ? readSoftMaskedLetterSequence(inputPath, sequence, console)
+                                  : readLetterSequence(inputPath, sequence, console);
             break;
         case InputKind::MultiRecord:
             // Multi-record files are split by the driver; a job on one loads nothing.
@@ -19,4 +23,5 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out)
     const std::string base = reportBaseName(namingPath);
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
+    bedReportPath = base + "_Tandems.bed";
 }

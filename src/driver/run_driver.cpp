@@ -7,6 +7,7 @@
 #include "driver/input_naming.h"
 #include "driver/options.h"
 #include "driver/platform.h"
+#include "driver/soft_mask_switch.h"
 #include "driver/version.h"
 #include "input/block_source.h"
 #include "input/fasta_split.h"
@@ -32,7 +33,9 @@ struct SwitchWords {
 // (single-file runs only) view. True when all its files were read and written.
 bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
                     std::ostream& console) {
-    AnalysisJob job(path, console);
+    AnalysisJob job(path, console, asksForSoftMask(switches.count, switches.words));
+    job.progressTerminal = platform::progressTerminal();
+    job.consoleOnTerminal = platform::standardOutputIsTerminal();
     applyOptions(job, switches.count, switches.words);
 
     console << "\n\tCalculating, please wait...";

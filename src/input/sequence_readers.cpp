@@ -49,12 +49,15 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     return LoadStatus::Loaded;
 }
 
-LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+namespace {
+
+template <typename Parser>
+LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console) {
     BlockSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
     console << "\nReading file (" << path << ")...";
 
-    std::optional<LetterParser> parser;
+    std::optional<Parser> parser;
     if (!loadContent(source, 10, sequence.text, parser)) {
         return reject(LoadStatus::ReadFailed, source, path, sequence, console);
     }
@@ -67,4 +70,14 @@ LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, s
     }
     console << ". End";
     return LoadStatus::Loaded;
+}
+
+}  // namespace
+
+LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    return readLetters<LetterParser>(path, sequence, console);
+}
+
+LoadStatus readSoftMaskedLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    return readLetters<SoftMaskedLetterParser>(path, sequence, console);
 }
