@@ -2,10 +2,12 @@
 // checked against a plain model (each key's last position in a hash map),
 // and computed once more in chunks of a size the input chooses, which must
 // give the same map. The invalid-letter messages name exactly the invalid
-// letters by their index in the whole sequence.
+// letters by their index in the whole sequence. A soft-masked map is the
+// map of the same letters in upper case.
 //
 // Input: byte 0 the key length (as a signed byte), bytes 1-2 the most keys
-// a chunk holds, byte 3 bit 0 raw letters, then the letters (at most 8192).
+// a chunk holds, byte 3 bit 0 raw letters and bit 1 soft-masked, then the
+// letters (at most 8192).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int keyLength = static_cast<std::int8_t>(data[0]);
     const std::uint32_t chunkEntries = 1 + (std::uint32_t{data[1]} | std::uint32_t{data[2]} << 8);
     const bool raw = (data[3] & 1) != 0;
+    const bool softMask = (data[3] & 2) != 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + kHeaderBytes),
                                  std::min(size - kHeaderBytes, kMaxLetters));
     const std::string letters = fuzzletters::lettersOf(bytes, raw);
@@ -81,16 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(letters.begin(), letters.end(), text.get());
     const auto length = static_cast<std::uint32_t>(letters.size());
 
-    const DistanceHistogram expected = modelMap(letters, keyLength);
-    const std::string expectedMessages = fuzzletters::invalidLetterMessages(letters);
+    // The model knows upper-case letters only.
+    const DistanceHistogram expected = modelMap(softMask ? fuzzletters::unmasked(letters) : letters, keyLength);
+    const std::string expectedMessages = fuzzletters::invalidLetterMessages(letters, softMask);
 
     std::ostringstream console;
-    const DistanceHistogram whole = computeRepeatMap(text.get(), length, keyLength, console);
+    const DistanceHistogram whole = computeRepeatMap(text.get(), length, keyLength, console, softMask);
     check(sameMap(whole, expected));
     check(console.str() == expectedMessages);
 
     std::ostringstream chunkConsole;
-    const DistanceHistogram chunked = computeRepeatMapInChunks(text.get(), length, keyLength, chunkConsole, chunkEntries);
+    const DistanceHistogram chunked =
+        computeRepeatMapInChunks(text.get(), length, keyLength, chunkConsole, chunkEntries, softMask);
     check(sameMap(chunked, expected));
     check(chunkConsole.str() == expectedMessages);
     return 0;

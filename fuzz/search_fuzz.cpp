@@ -8,13 +8,14 @@
 // inside its part; the invalid-letter messages name exactly the part's
 // invalid letters. When the input asks, each part is searched once more by a
 // fresh findRepeatsInPart, which must agree (nothing of an earlier search
-// may leak into a later one).
+// may leak into a later one). A soft-masked search must find exactly what
+// the search finds in the same letters in upper case.
 //
 // Input: byte 0 the key length (1..20 below 128, the byte itself above),
 // bytes 1-4 the part length (0 counts as 1), bytes 5-8 the peak filter,
-// byte 9 bit 0 raw letters and bit 1 the fresh search too, then the letters
-// (at most 8192, and at most four parts' worth, which keeps each run short
-// whatever the part length).
+// byte 9 bit 0 raw letters, bit 1 the fresh search too, bit 2 soft-masked,
+// then the letters (at most 8192, and at most four parts' worth, which keeps
+// each run short whatever the part length).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.peakFilter = fuzzletters::read32(data + 5);
     const bool raw = (data[9] & 1) != 0;
     const bool compareWithFresh = (data[9] & 2) != 0;
+    settings.softMask = (data[9] & 4) != 0;
     const std::size_t letterLimit =
         static_cast<std::size_t>(std::min<std::uint64_t>(kMaxLetters, kMaxParts * settings.partLength));
     const std::string_view bytes(reinterpret_cast<const char*>(data + kHeaderBytes),
@@ -87,8 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::string messages;
         const RepeatList found = search.findRepeats(partLetters.get(), letterCount, offset, settings, messages);
-        check(messages == fuzzletters::invalidLetterMessages(std::string_view(letters).substr(offset, letterCount)));
+        const std::string_view partView = std::string_view(letters).substr(offset, letterCount);
+        check(messages == fuzzletters::invalidLetterMessages(partView, settings.softMask));
         checkPartResult(found, offset, letterCount);
+
+        if (settings.softMask) {
+            const std::string upper = fuzzletters::unmasked(partView);
+            SearchSettings plain = settings;
+            plain.softMask = false;
+            std::string plainMessages;
+            const RepeatList unmaskedResult = findRepeatsInPart(upper.data(), letterCount, offset, plain, plainMessages);
+            check(plainMessages == messages);
+            check(sameResult(found, unmaskedResult));
+        }
 
         if (compareWithFresh) {
             std::string freshMessages;

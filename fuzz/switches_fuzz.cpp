@@ -34,6 +34,8 @@ struct Expected {
     std::optional<std::uint32_t> partLength;
     std::optional<std::uint32_t> peakFilter;
     std::optional<std::uint32_t> threadCount;
+    std::optional<bool> writeBed;
+    std::optional<bool> softMask;
     std::string messages;
     std::vector<std::pair<std::uint32_t, std::string>> maps;
 };
@@ -54,6 +56,8 @@ Expected model(const std::vector<std::string>& words, int count, const std::stri
         else if (w == "-partlen") partlen = i;
         else if (w == "-GRMfilter") filter = i;
         else if (w == "-threads") threads = i;
+        else if (w == "-bed") e.writeBed = true;
+        else if (w == "-softmask") e.softMask = true;
         else if (w == "-help") e.messages += help;
         else if (w == "-grm") wholeMap = true;
         else if (w.rfind("-grm-", 0) == 0 && numberOf(w.substr(5)) != 0) mapLength = numberOf(w.substr(5));
@@ -104,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(scan.partLength == expected.partLength);
     check(scan.peakFilter == expected.peakFilter);
     check(scan.threadCount == expected.threadCount);
+    check(scan.writeBed == expected.writeBed);
+    check(scan.softMask == expected.softMask);
     check(scan.messages == expected.messages);
     check(scan.repeatMaps.size() == expected.maps.size());
     for (std::size_t i = 0; i < expected.maps.size(); ++i) {
