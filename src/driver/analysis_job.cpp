@@ -17,4 +17,5 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath
     const std::string base = reportBaseName(inputPath);
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
+    htmlReportPath = base + "_Tandems.html";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -29,11 +30,14 @@ public:
     std::string inputPath;
     std::string rtfReportPath;  // base + "_Tandems.rtf"
     std::string txtReportPath;  // base + "_Tandems.txt"
+    std::string htmlReportPath;  // base + "_Tandems.html"
 
     SequenceData sequence;
 
     bool writeTxt = true;
     bool writeRtf = false;
+    bool writeHtml = false;    // "-html"
+    bool writeGrmSvg = false;  // "-grmsvg": each GRM file also as a picture
 
     std::vector<std::string> optionWords;  // the switch words given to the scan
 
@@ -41,6 +45,9 @@ public:
     OutputFile txtReport;
 
     std::ostream& console;
+
+    // When the job was made, before loading: the HTML report shows the time since.
+    const std::chrono::steady_clock::time_point createdAt = std::chrono::steady_clock::now();
 
     // How loading went. A job whose input could not be read creates, empties
     // and views no file at all.

@@ -3,6 +3,7 @@
 #include "detect/repeat_map_histogram.h"
 #include "driver/analysis_job.h"
 #include "repeatmap/grm_file.h"
+#include "repeatmap/grm_svg.h"
 
 void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     // A job whose input could not be read leaves every file alone.
@@ -17,4 +18,5 @@ void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     // file is still made, named with the job's key length.
     map.keyLength = job.keyStringLength;
     if (!writeGrmFile(map, maxLength, job.inputPath, job.console)) job.outputFailed = true;
+    if (job.writeGrmSvg && !writeGrmPicture(map, maxLength, job.inputPath, job.console)) job.outputFailed = true;
 }
