@@ -7,6 +7,7 @@
 
 #include "detect/find_repeats.h"
 #include "driver/analysis_job.h"
+#include "report/html_report.h"
 #include "report/ordered_parts.h"
 #include "report/rtf_report.h"
 #include "report/text_report.h"
@@ -20,6 +21,7 @@ constexpr std::uint32_t kDefaultPartLength = 1000000;
 struct SearchedPart {
     RepeatList list;
     std::string messages;  // invalid-letter messages, in the part's place on the console
+    std::vector<std::uint32_t> periods;  // the periods the search used, for the HTML report only
 };
 
 // Far more threads than any machine has would only cost memory (and could
@@ -41,6 +43,7 @@ WrittenReports writeReports(AnalysisJob& job) {
     if (!job.inputReadable()) return {};
 
     beginReports(job);
+    HtmlReport html(job);
     const std::uint32_t length = job.sequence.length;
     const std::uint32_t partLength = job.partLength != 0 ? job.partLength : kDefaultPartLength;
     const SearchSettings settings{partLength, job.peakFilter, job.keyStringLength};
@@ -65,12 +68,19 @@ WrittenReports writeReports(AnalysisJob& job) {
             SearchedPart searched;
             searched.list = searches[worker].findRepeats(text + start, letterCount, start, settings,
                                                          searched.messages);
+            if (html.wanted()) {
+                const auto periods = searches[worker].lastPeriods();
+                searched.periods.assign(periods.begin(), periods.end());
+            }
             return searched;
         },
         [&](std::uint64_t, SearchedPart& searched) {
             job.console << searched.messages;
             if (job.writeRtf) writeRtfPart(job, searched.list);
             if (job.writeTxt) writeTextPart(job, searched.list);
+            html.addPart(searched.list, searched.periods);
         });
-    return finishReports(job);
+    const WrittenReports written = finishReports(job);
+    html.finish();
+    return written;
 }
