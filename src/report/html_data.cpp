@@ -1,9 +1,9 @@
 #include "report/html_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
-#include "repeatmap/markup_text.h"
 #include "report/letter_range.h"
 
 namespace htmldata {
@@ -16,6 +16,19 @@ using reportletters::lettersBetween;
 constexpr std::uint32_t kLongestShownCopy = 500;
 constexpr std::uint32_t kShownEnd = 250;
 
+constexpr std::string_view kPackedDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+constexpr std::array<std::int8_t, 256> makeLetterCodes() {
+    std::array<std::int8_t, 256> codes{};
+    for (auto& code : codes) code = -1;
+    codes['A'] = 0;
+    codes['C'] = 1;
+    codes['G'] = 2;
+    codes['T'] = 3;
+    return codes;
+}
+constexpr std::array<std::int8_t, 256> kLetterCodes = makeLetterCodes();
+
 void appendNumber(std::string& out, std::uint64_t value) {
     char digits[20];
     int count = 0;
@@ -24,6 +37,40 @@ void appendNumber(std::string& out, std::uint64_t value) {
         value /= 10;
     } while (value != 0);
     while (count > 0) out += digits[--count];
+}
+
+void appendSigned(std::string& out, std::int64_t value) {
+    if (value < 0) out += '-';
+    appendNumber(out, static_cast<std::uint64_t>(value < 0 ? -value : value));
+}
+
+// One character per byte: what the text report writes, as the page can count it.
+void appendRawLetters(std::string& out, std::string_view letters) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char letter : letters) {
+        const auto byte = static_cast<unsigned char>(letter);
+        if (byte >= 0x20 && byte < 0x7F && letter != '"' && letter != '\\' && letter != '<' && letter != '>' &&
+            letter != '&') {
+            out += letter;
+        } else {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    out += '"';
+}
+
+void appendLetterValue(std::string& out, std::string_view letters) {
+    const bool packable = letters.size() >= 2 && std::all_of(letters.begin(), letters.end(), [](char letter) {
+                              return kLetterCodes[static_cast<unsigned char>(letter)] >= 0;
+                          });
+    if (packable) {
+        appendPackedLetters(out, letters);
+    } else {
+        appendRawLetters(out, letters);
+    }
 }
 
 // Copies that follow one another without a gap, all of one length that the
@@ -39,22 +86,41 @@ bool isContiguous(std::span<const RepeatCopy> copies) {
 
 }  // namespace
 
-void appendRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
+void appendPackedLetters(std::string& out, std::string_view letters) {
+    out += '"';
+    for (std::size_t i = 0; i < letters.size(); i += 3) {
+        int value = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            value *= 4;
+            if (i + k < letters.size()) value += kLetterCodes[static_cast<unsigned char>(letters[i + k])];
+        }
+        out += kPackedDigits[static_cast<std::size_t>(value)];
+    }
+    out += '"';
+}
+
+void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart) {
     const RepeatCopy& first = copies.front();
-    out += '[';
-    appendNumber(out, first.start);
+    const RepeatCopy& last = copies.back();
+    appendSigned(out, std::int64_t{first.start} - previousStart);
+    out += ',';
+    appendSigned(out, std::int64_t{last.start} + (last.length > 0 ? last.length - 1 : 0) - first.start);
     out += ',';
     appendNumber(out, first.length);
     out += ',';
     appendNumber(out, copies.size());
-    out += ',';
-    if (isContiguous(copies)) {
+}
+
+void appendLetters(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
+    const RepeatCopy& first = copies.front();
+    const bool single = copies.size() == 1;
+    const bool contiguous = isContiguous(copies);
+    if (contiguous) {
+        if (single) out += '[';
         const std::uint64_t from = first.start;
-        markup::appendJsonString(out, lettersBetween(sequence, from, from + std::uint64_t{first.length} * copies.size()));
+        appendLetterValue(out, lettersBetween(sequence, from, from + std::uint64_t{first.length} * copies.size()));
     } else {
-        const RepeatCopy& last = copies.back();
-        appendNumber(out, std::uint64_t{last.start} + (last.length > 0 ? last.length - 1 : 0));
-        out += ",[";
+        out += '[';
         for (std::size_t i = 0; i < copies.size(); ++i) {
             const RepeatCopy& copy = copies[i];
             if (i > 0) out += ',';
@@ -65,23 +131,22 @@ void appendRecord(std::string& out, std::span<const RepeatCopy> copies, std::str
             const std::uint64_t from = copy.start;
             const std::uint64_t to = from + copy.length;
             if (copy.length <= kLongestShownCopy) {
-                markup::appendJsonString(out, lettersBetween(sequence, from, to));
+                appendLetterValue(out, lettersBetween(sequence, from, to));
             } else {
                 out += '[';
-                markup::appendJsonString(out, lettersBetween(sequence, from, from + kShownEnd));
+                appendLetterValue(out, lettersBetween(sequence, from, from + kShownEnd));
                 out += ',';
-                markup::appendJsonString(out, lettersBetween(sequence, to - kShownEnd, to));
+                appendLetterValue(out, lettersBetween(sequence, to - kShownEnd, to));
                 out += ']';
             }
         }
-        out += ']';
     }
-    if (copies.size() == 1) {
+    if (single) {
         const std::uint64_t next = std::uint64_t{first.start} + first.length;
         out += ',';
-        markup::appendJsonString(out, lettersBetween(sequence, next, next + std::min(first.length, kShownEnd)));
+        appendLetterValue(out, lettersBetween(sequence, next, next + std::min(first.length, kShownEnd)));
     }
-    out += ']';
+    if (single || !contiguous) out += ']';
 }
 
 }  // namespace htmldata

@@ -60,23 +60,22 @@ constexpr std::string_view kScript = R"js(<script>
 (function () {
   "use strict";
   var scriptStart = performance.now();
-  var SHOWN_COPIES = 200, SHOWN_LETTERS = 60, LONGEST_SHOWN_COPY = 500, KEPT_PARTS = 8;
-  var total = JSON.parse(document.getElementById("ts-facts").textContent).repeats;
+  var SHOWN_COPIES = 200, SHOWN_LETTERS = 60, LONGEST_SHOWN_COPY = 500, SHOWN_END = 250, KEPT_PARTS = 8;
+  var facts = JSON.parse(document.getElementById("ts-facts").textContent);
+  var total = facts.repeats, sequenceLength = facts.length;
   var start = new Float64Array(total), end = new Float64Array(total), unit = new Float64Array(total),
       copies = new Float64Array(total), letters = null;
-  // The numbers of every repeat are read once into columns. The parsed
-  // records are dropped at once (keeping them all would cost far more in
-  // garbage collection than reading them); each part keeps its text and is
-  // read again, a few parts kept, when its letters are shown.
+  // The numbers of every repeat are read at once into columns; the letters
+  // of a part only when one of its repeats is shown (a few parts are kept).
   var parts = [], keptParts = [], n = 0;
-  Array.prototype.forEach.call(document.querySelectorAll("script.ts-part"), function (node) {
-    var text = node.textContent, list = JSON.parse(text);
-    node.textContent = "";
-    parts.push({first: n, text: text, records: null});
-    for (var k = 0; k < list.length && n < total; k++, n++) {
-      var record = list[k];
-      start[n] = record[0]; unit[n] = record[1]; copies[n] = record[2];
-      end[n] = typeof record[3] === "string" ? record[0] + record[1] * record[2] - 1 : record[3];
+  var letterNodes = document.querySelectorAll("script.ts-letters");
+  Array.prototype.forEach.call(document.querySelectorAll("script.ts-rows"), function (node, p) {
+    var rows = JSON.parse(node.textContent);
+    parts.push({first: n, node: letterNodes[p], records: null});
+    // Starts count from the start before (0 for a part's first), ends from their start.
+    for (var k = 0, at = 0; k + 4 <= rows.length && n < total; k += 4, n++) {
+      at += rows[k];
+      start[n] = at; end[n] = at + rows[k + 1]; unit[n] = rows[k + 2]; copies[n] = rows[k + 3];
     }
   });
   total = n;
@@ -86,31 +85,48 @@ constexpr std::string_view kScript = R"js(<script>
     while (low < high) { var middle = (low + high + 1) >> 1; if (parts[middle].first <= i) low = middle; else high = middle - 1; }
     return parts[low];
   }
-  function recordOf(i) {
+  function lettersRecord(i) {
     var part = partOf(i);
     if (!part.records) {
-      part.records = JSON.parse(part.text);
+      part.records = JSON.parse(part.node.textContent);
       keptParts.push(part);
       if (keptParts.length > KEPT_PARTS) keptParts.shift().records = null;
     }
     return part.records[i - part.first];
   }
 
-  // A record's copies as [start, length, letters] (letters: a string, or
-  // the first and last letters of a long copy), and what follows a lone copy.
-  function copyOf(record, c) {
-    if (typeof record[3] === "string") {
-      var u = record[1];
-      return [record[0] + c * u, u, record[3].substring(c * u, (c + 1) * u)];
-    }
-    return [record[4][3 * c], record[4][3 * c + 1], record[4][3 * c + 2]];
+  // The letters from `from` on, at most `count`, cut at the end of the
+  // sequence: a string of one character per letter, or three letters packed
+  // in each character.
+  var DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", TRIPLES = {};
+  for (var d = 0; d < 64; d++) TRIPLES[DIGITS.charAt(d)] = "ACGT".charAt(d >> 4) + "ACGT".charAt((d >> 2) & 3) + "ACGT".charAt(d & 3);
+  function unpack(value, from, count) {
+    var size = Math.max(0, Math.min(from + count, sequenceLength) - from);
+    if (value.length === size) return value;
+    var text = "";
+    for (var c = 0; c < value.length; c++) text += TRIPLES[value.charAt(c)];
+    return text.substring(0, size);
   }
-  function following(record) {
-    var at = typeof record[3] === "string" ? 4 : 5;
-    return record.length > at ? record[at] : null;
+  // The copies of repeat i as [start, length, letters] (letters: a string,
+  // or the first and the last letters of a long copy), then what follows a
+  // lone copy.
+  function copiesOf(i) {
+    var record = lettersRecord(i), list = [], u = unit[i], count = copies[i], c;
+    if (typeof record === "string" || typeof record[0] === "string") {
+      var stretch = unpack(typeof record === "string" ? record : record[0], start[i], u * count);
+      for (c = 0; c < count; c++) list.push([start[i] + c * u, u, stretch.substring(c * u, (c + 1) * u)]);
+    } else {
+      for (c = 0; c < count; c++) {
+        var from = record[3 * c], length = record[3 * c + 1], value = record[3 * c + 2];
+        list.push([from, length, typeof value === "string" ? unpack(value, from, length) :
+          [unpack(value[0], from, SHOWN_END), unpack(value[1], from + length - SHOWN_END, SHOWN_END)]]);
+      }
+    }
+    var next = count === 1 ? start[i] + u : 0;
+    return {list: list, following: count === 1 ? unpack(record[record.length - 1], next, Math.min(u, SHOWN_END)) : null};
   }
   function firstLetters(i) {
-    var value = copyOf(recordOf(i), 0)[2];
+    var value = copiesOf(i).list[0][2];
     var text = (typeof value === "string" ? value : value[0]).substring(0, SHOWN_LETTERS);
     return unit[i] > SHOWN_LETTERS ? text + "\u2026" : text;
   }
@@ -178,15 +194,15 @@ constexpr std::string_view kScript = R"js(<script>
   }
 
   function detailsRow(i) {
-    var record = recordOf(i), count = copies[i], shown = Math.min(count, opened.get(i)), html = "";
+    var shownCopies = copiesOf(i), count = copies[i], shown = Math.min(count, opened.get(i)), html = "";
     for (var c = 0; c < shown; c++) {
-      var copy = copyOf(record, c);
+      var copy = shownCopies.list[c];
       html += copyLine("copy", copy[0], copy[1], " ", copyLetters(copy[2], copy[1]));
     }
-    var next = following(record);
+    var next = shownCopies.following;
     if (next !== null) {
-      var length = record[1];
-      html += copyLine("copy next", record[0] + length, length, "*",
+      var length = unit[i];
+      html += copyLine("copy next", start[i] + length, length, "*",
         coloured(next) + (length > LONGEST_SHOWN_COPY ? '<span class="cut"> \u2026 </span>' : ""));
     }
     var more = count > shown ? '<p><button type="button" class="all">show all ' + count + " copies</button></p>" : "";
@@ -288,6 +304,11 @@ constexpr std::string_view kScript = R"js(<script>
     var column = function (c) {
       return Array.prototype.map.call(tbody.querySelectorAll("tr.row"), function (tr) { return tr.cells[c].textContent; }).join(",");
     };
+    var shownCopies = function () {
+      return Array.prototype.map.call(tbody.querySelectorAll("tr.details .copy"), function (line) {
+        return Array.prototype.map.call(line.children, function (part) { return part.textContent.trim(); }).join(" ");
+      }).join("|");
+    };
     var navigation = performance.getEntriesByType("navigation")[0] || {};
     lines.push("load-ms=" + Math.round(loaded));
     lines.push("response-ms=" + Math.round(navigation.responseStart || 0));
@@ -305,6 +326,9 @@ constexpr std::string_view kScript = R"js(<script>
     lines.push("sort-state=" + headers[2].getAttribute("aria-sort"));
     headers[2].querySelector("button").click();
     lines.push("units-descending=" + column(2));
+    tbody.querySelector("tr.row").click();
+    lines.push("details-longest=" + shownCopies());
+    tbody.querySelector("tr.row").click();
     headers[4].querySelector("button").click();
     lines.push("letters-ascending=" + column(4));
     headers[0].querySelector("button").click();
@@ -312,10 +336,7 @@ constexpr std::string_view kScript = R"js(<script>
     lines.push("ends=" + column(1));
     lines.push("copies=" + column(3));
     tbody.querySelector("tr.row").click();
-    var lineNodes = tbody.querySelectorAll("tr.details .copy");
-    lines.push("details-lines=" + Array.prototype.map.call(lineNodes, function (line) {
-      return Array.prototype.map.call(line.children, function (part) { return part.textContent.trim(); }).join(" ");
-    }).join("|"));
+    lines.push("details-lines=" + shownCopies());
     var second = tbody.querySelectorAll("tr.row")[1];
     if (second) second.click();
     ["a", "c", "g", "t"].forEach(function (name) {
@@ -433,7 +454,7 @@ void appendPageEnd(std::string& out, const PageEnd& end) {
 </section>
 )html";
     out += "<script type=\"application/json\" id=\"ts-facts\">{\"repeats\":" + std::to_string(end.repeatCount) +
-           "}</script>\n<pre id=\"ts-selftest\" hidden></pre>\n";
+           ",\"length\":" + std::to_string(end.length) + "}</script>\n<pre id=\"ts-selftest\" hidden></pre>\n";
     out += kScript;
     out += "</body>\n</html>\n";
 }

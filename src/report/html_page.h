@@ -28,14 +28,19 @@ struct PageTop {
 // script) and the top of the page, up to where the repeat data follows.
 void appendPageTop(std::string& out, const PageTop& top);
 
-// What encloses one part's repeats (htmldata::appendRecord, comma-separated)
-// between the top and the end of the page; a part without repeats has none.
-inline constexpr std::string_view kPartBegin = "<script type=\"application/json\" class=\"ts-part\">[";
+// What encloses one part's repeats between the top and the end of the page:
+// the rows of all its repeats (htmldata::appendRow, comma-separated), then
+// their letters (htmldata::appendLetters, comma-separated). A part without
+// repeats has none.
+inline constexpr std::string_view kPartRowsBegin = "<script type=\"application/json\" class=\"ts-rows\">[";
+inline constexpr std::string_view kPartLettersBegin =
+    "]</script>\n<script type=\"application/json\" class=\"ts-letters\">[";
 inline constexpr std::string_view kPartEnd = "]</script>\n";
 
 // What the end of the page tells, known after the search.
 struct PageEnd {
     std::uint64_t repeatCount = 0;
+    std::uint32_t length = 0;  // of the sequence: where the letters of the data end
     double seconds = 0;  // since the job was made
     int keyLength = 8;   // of the repeat map
     const HistogramPicture* repeatMap = nullptr;

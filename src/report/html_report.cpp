@@ -57,15 +57,25 @@ void HtmlReport::addPart(const RepeatList& list, std::span<const std::uint32_t> 
     if (count == 0) return;
     repeatCount_ += count;
     const std::string_view sequence = reportpart::sequenceText(job_.sequence);
-    std::string pending(htmlpage::kPartBegin);
+    std::string pending(htmlpage::kPartRowsBegin);
     pending.reserve(kBlockSize + kBlockSize / 4);
+    const auto handOver = [&] {
+        if (pending.size() < kBlockSize) return;
+        file_.writeText(pending);
+        pending.clear();
+    };
+    std::uint32_t previousStart = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i > 0) pending += ',';
-        htmldata::appendRecord(pending, list.record(i), sequence);
-        if (pending.size() >= kBlockSize) {
-            file_.writeText(pending);
-            pending.clear();
-        }
+        htmldata::appendRow(pending, list.record(i), previousStart);
+        previousStart = list.record(i).front().start;
+        handOver();
+    }
+    pending += htmlpage::kPartLettersBegin;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i > 0) pending += ',';
+        htmldata::appendLetters(pending, list.record(i), sequence);
+        handOver();
     }
     pending += htmlpage::kPartEnd;
     file_.writeText(pending);
@@ -99,6 +109,7 @@ void HtmlReport::finish() {
 
     htmlpage::PageEnd end;
     end.repeatCount = repeatCount_;
+    end.length = static_cast<std::uint32_t>(reportpart::sequenceText(sequence).size());
     // Whole milliseconds, shown as the console shows the run's duration.
     const auto elapsed = std::chrono::steady_clock::now() - job_.createdAt;
     end.seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) / 1000.0;

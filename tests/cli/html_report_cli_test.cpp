@@ -23,16 +23,21 @@ const std::string kListingLetters =
     "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
 
 // The repeats of the text report of this sequence (100: 3 x 2; 200: 6, alone;
-// 201: 40 x 2; 206: 34 x 2; 240: 6, alone), each copy following the one
-// before, so written as start, unit, copies and the letters of all copies;
-// the two lone copies also with the 6 letters after them.
+// 201: 40 x 2; 206: 34 x 2; 240: 6, alone): their rows (start, end, unit,
+// copies; the start counted from the start before, the end from the start),
+// then their letters. Each repeat's copies follow one another, so
+// its letters are one stretch; a lone copy also has the 6 letters after it.
+// Stretches of A, C, G and T only are packed: ACG ACG as G G, TTA GCA as 8 k;
+// the others hold an N or a lower-case letter and are written as they are.
 const std::string kListingData =
-    "<script type=\"application/json\" class=\"ts-part\">["
-    "[100,3,2,\"ACGACG\"],"
-    "[200,6,1,\"TTAGCA\",\"TTAGCA\"],"
-    "[201,40,2,\"TAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGT\"],"
-    "[206,34,2,\"TTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAG\"],"
-    "[240,6,1,\"TTaGCA\",\"TTAGCA\"]]</script>\r\n";
+    "<script type=\"application/json\" class=\"ts-rows\">["
+    "100,5,3,2,100,5,6,1,1,79,40,2,5,67,34,2,34,5,6,1]</script>\r\n"
+    "<script type=\"application/json\" class=\"ts-letters\">["
+    "\"GG\","
+    "[\"8k\",\"8k\"],"
+    "\"TAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGT\","
+    "\"TTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAG\","
+    "[\"TTaGCA\",\"8k\"]]</script>\r\n";
 
 // A header written to break out of the page's scripts and markup.
 const std::string kHostileHeader = ">listing </script><script>window.tsHostile=1</script><!-- & \"q\" 'a'";
@@ -70,9 +75,9 @@ TEST(HtmlReportCli, PageHoldsTheFactsAndEveryRepeatAndNothingChangesElsewhere) {
     EXPECT_NE(page.find("<dd id=\"ts-duration\">"), std::string::npos);
 
     // Every repeat once, as data for the table; the count for the script.
-    EXPECT_EQ(occurrences(page, "class=\"ts-part\""), 1u);
+    EXPECT_EQ(occurrences(page, "class=\"ts-rows\""), 1u);
     EXPECT_NE(page.find(kListingData), std::string::npos);
-    EXPECT_NE(page.find("<script type=\"application/json\" id=\"ts-facts\">{\"repeats\":5}</script>"),
+    EXPECT_NE(page.find("<script type=\"application/json\" id=\"ts-facts\">{\"repeats\":5,\"length\":300}</script>"),
               std::string::npos);
 
     // The periods of the repeats are among those the search used, listed and marked on the map.
@@ -122,7 +127,7 @@ TEST(HtmlReportCli, PathAndLettersFromTheInputAreEscaped) {
     EXPECT_NE(page.find("<dd id=\"ts-input\">a&lt;b&amp;&quot;c&#39;.fasta</dd>"), std::string::npos);
     EXPECT_EQ(page.find("<dd id=\"ts-header\">"), std::string::npos);  // an empty header is not shown
     // The copies' letters as JSON inside the script element: no "<" or "&" of their own.
-    const std::size_t data = page.find("class=\"ts-part\">");
+    const std::size_t data = page.find("class=\"ts-letters\">");
     ASSERT_NE(data, std::string::npos) << page;
     const std::string part = page.substr(data, page.find("</script>", data) - data);
     EXPECT_NE(part.find("CCGT\\u003c\\u0026GT"), std::string::npos) << part;
@@ -139,10 +144,11 @@ TEST(HtmlReportCli, PartsFollowOneAnotherAndEmptyPartsWriteNothing) {
                   .exitStatus,
               0);
     const std::string page = readFile(dir.file("listing_Tandems.html"));
-    std::string twoParts = kListingData;
-    twoParts.replace(twoParts.find("],[200,"), 2, "]]</script>\r\n<script type=\"application/json\" class=\"ts-part\">[");
-    EXPECT_NE(page.find(twoParts), std::string::npos);
-    EXPECT_EQ(occurrences(page, "class=\"ts-part\""), 2u);  // part 0 and the empty part 3 have no repeat
+    EXPECT_NE(page.find("<script type=\"application/json\" class=\"ts-rows\">[100,5,3,2]</script>\r\n"
+                        "<script type=\"application/json\" class=\"ts-letters\">[\"GG\"]</script>\r\n"
+                        "<script type=\"application/json\" class=\"ts-rows\">[200,5,6,1,1,"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(page, "class=\"ts-rows\""), 2u);  // part 0 and the empty part 3 have no repeat
     EXPECT_NE(page.find("key string length 8, part length 100, peak filter 0,"), std::string::npos);
     EXPECT_FALSE(fileExists(dir.file("listing_Tandems.txt")));
 }
@@ -152,9 +158,9 @@ TEST(HtmlReportCli, SequenceWithoutRepeatsGivesAPageWithoutData) {
     writeFile(dir.file("none.fasta"), ">none\nGCTAAAGACAATTACATAACATACACGTCAGCACGAAACTTG\n");
     ASSERT_EQ(runTandemscan({"-html", "none.fasta"}, dir.path().string()).exitStatus, 0);
     const std::string page = readFile(dir.file("none_Tandems.html"));
-    EXPECT_EQ(page.find("class=\"ts-part\""), std::string::npos);
+    EXPECT_EQ(page.find("class=\"ts-rows\""), std::string::npos);
     EXPECT_NE(page.find("<dd id=\"ts-count\">0</dd>"), std::string::npos);
-    EXPECT_NE(page.find("{\"repeats\":0}"), std::string::npos);
+    EXPECT_NE(page.find("{\"repeats\":0,\"length\":42}"), std::string::npos);
     EXPECT_NE(page.find("Periods used by the search: none.</p>"), std::string::npos);
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
 }
