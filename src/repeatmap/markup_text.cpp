@@ -66,16 +66,9 @@ void forEachCharacter(std::string& out, std::string_view text, Plain plain, Asci
     }
 }
 
-void appendUnicodeEscape(std::string& out, unsigned value) {
-    constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-}
-
 }  // namespace
 
 void appendText(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size());
     forEachCharacter(
         out, text,
         [](char c) {
@@ -102,42 +95,19 @@ void appendText(std::string& out, std::string_view text) {
         [&](std::string_view sequence) { out += sequence; });
 }
 
-void appendJsonString(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + 2);
+void appendJsonBytes(std::string& out, std::string_view bytes) {
+    constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    forEachCharacter(
-        out, text,
-        [](char c) {
-            return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
-        },
-        [&](char c) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '<':
-                case '>':
-                case '&': appendUnicodeEscape(out, static_cast<unsigned char>(c)); break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        appendUnicodeEscape(out, static_cast<unsigned char>(c));
-                    } else {
-                        out += c;
-                    }
-            }
-        },
-        [&](std::string_view sequence) {
-            // U+2028 and U+2029 end a line in older script parsers.
-            if (sequence == "\xE2\x80\xA8") {
-                appendUnicodeEscape(out, 0x2028);
-            } else if (sequence == "\xE2\x80\xA9") {
-                appendUnicodeEscape(out, 0x2029);
-            } else {
-                out += sequence;
-            }
-        });
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&') {
+            out += c;
+        } else {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
     out += '"';
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "repeatmap/markup_text.h"
 #include "report/letter_range.h"
 
 namespace htmldata {
@@ -44,24 +45,6 @@ void appendSigned(std::string& out, std::int64_t value) {
     appendNumber(out, static_cast<std::uint64_t>(value < 0 ? -value : value));
 }
 
-// One character per byte: what the text report writes, as the page can count it.
-void appendRawLetters(std::string& out, std::string_view letters) {
-    constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char letter : letters) {
-        const auto byte = static_cast<unsigned char>(letter);
-        if (byte >= 0x20 && byte < 0x7F && letter != '"' && letter != '\\' && letter != '<' && letter != '>' &&
-            letter != '&') {
-            out += letter;
-        } else {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-    out += '"';
-}
-
 void appendLetterValue(std::string& out, std::string_view letters) {
     const bool packable = letters.size() >= 2 && std::all_of(letters.begin(), letters.end(), [](char letter) {
                               return kLetterCodes[static_cast<unsigned char>(letter)] >= 0;
@@ -69,7 +52,7 @@ void appendLetterValue(std::string& out, std::string_view letters) {
     if (packable) {
         appendPackedLetters(out, letters);
     } else {
-        appendRawLetters(out, letters);
+        markup::appendJsonBytes(out, letters);
     }
 }
 

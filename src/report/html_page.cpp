@@ -185,7 +185,7 @@ constexpr std::string_view kScript = R"js(<script>
   }
   function copyLetters(value, length) {
     if (typeof value === "string") return coloured(value);
-    return coloured(value[0]) + '<span class="cut" title="' + (length - 2 * (LONGEST_SHOWN_COPY / 2)) +
+    return coloured(value[0]) + '<span class="cut" title="' + (length - 2 * SHOWN_END) +
       ' letters not shown"> \u2026 </span>' + coloured(value[1]);
   }
   function copyLine(className, from, length, mark, html) {
@@ -258,7 +258,7 @@ constexpr std::string_view kScript = R"js(<script>
     page = 0;
     render();
   });
-  table.tBodies[0].parentNode.addEventListener("click", function (event) {
+  table.addEventListener("click", function (event) {
     var all = event.target.closest("button.all");
     if (all) {
       var shown = parseInt(all.closest("tr").dataset.i, 10);
