@@ -16,7 +16,8 @@ RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCo
                                      const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
     periods_.clear();
-    buildKeyTable(table_, letters, letterCount, settings.keyLength, messages);
+    buildKeyTable(table_, letters, letterCount, settings.keyLength, messages,
+                  keycoding::letterCodes(settings.softMask));
     if (table_.count == 0) return repeats;
     histogramOfNextDistances(table_, histogram_);  // puts the table in key order
     const std::span<const KeyEntry> keyOrdered = table_.items();

@@ -16,6 +16,7 @@ struct SearchSettings {
     std::uint32_t partLength = 1000000;  // divisor that scales peakFilter to a part
     std::uint32_t peakFilter = 600;      // peak threshold base for a full part
     int keyLength = 8;                   // key string length k, 1..16 (cut to that range)
+    bool softMask = false;               // lower-case a, c, g, t, n count as upper case (else invalid)
 };
 
 // The peak threshold of a part of `letterCount` letters: peakFilter scaled

@@ -10,19 +10,36 @@ namespace keycoding {
 
 enum : std::uint8_t { kBreak = 4, kInvalid = 5 };
 
-constexpr std::array<std::uint8_t, 256> makeCodeTable() {
-    std::array<std::uint8_t, 256> table{};
+// The code of every byte: 0..3 for A, C, G, T; kBreak for N; kInvalid otherwise.
+using CodeTable = std::array<std::uint8_t, 256>;
+
+constexpr CodeTable makeCodeTable(bool lowerCaseToo) {
+    CodeTable table{};
     for (auto& code : table) code = kInvalid;
     table['A'] = 0;
     table['C'] = 1;
     table['G'] = 2;
     table['T'] = 3;
     table['N'] = kBreak;
+    if (lowerCaseToo) {
+        table['a'] = 0;
+        table['c'] = 1;
+        table['g'] = 2;
+        table['t'] = 3;
+        table['n'] = kBreak;
+    }
     return table;
 }
 
-// Code of each byte: 0..3 for A, C, G, T; kBreak for N; kInvalid otherwise.
-inline constexpr std::array<std::uint8_t, 256> kLetterCode = makeCodeTable();
+// Upper case only: a lower-case letter is invalid.
+inline constexpr CodeTable kLetterCode = makeCodeTable(false);
+
+// Soft-masked sequence: a, c, g, t and n count as their upper-case letters.
+inline constexpr CodeTable kSoftMaskedLetterCode = makeCodeTable(true);
+
+// The table of a search or map: soft-masked or upper case only. Chosen once
+// per run over the letters, so the letter loop itself never asks.
+constexpr const CodeTable& letterCodes(bool softMask) { return softMask ? kSoftMaskedLetterCode : kLetterCode; }
 
 // Mask of a key of k letters (2k bits; all 32 bits for k = 16). k is 1..16.
 constexpr std::uint32_t keyMask(int k) {

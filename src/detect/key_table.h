@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "detect/key_coding.h"
+
 // One occurrence of a key: the packed window (two bits a letter, first letter
 // highest, A 0 C 1 G 2 T 3) and the index of its first letter in the letters
 // it was built from.
@@ -65,9 +67,12 @@ struct KeyTable {
 // windows of `keyLength` letters (above 16 counts as 16, below 1 as 1). No
 // window covers an N. Every other letter outside A, C, G, T is reported by
 // appending the invalid-letter message with its index (from 0) to `messages`,
-// and then counts as A. Positions are indices into `letters`.
-KeyTable buildKeyTable(const char* letters, std::uint32_t letterCount, int keyLength, std::string& messages);
+// and then counts as A. Positions are indices into `letters`. `codes` codes
+// the letters: upper case only, or keycoding::kSoftMaskedLetterCode, by which
+// lower-case a, c, g, t and n count as their upper-case letters.
+KeyTable buildKeyTable(const char* letters, std::uint32_t letterCount, int keyLength, std::string& messages,
+                       const keycoding::CodeTable& codes = keycoding::kLetterCode);
 
 // The same, refilling `table` (its memory is reused).
 void buildKeyTable(KeyTable& table, const char* letters, std::uint32_t letterCount, int keyLength,
-                   std::string& messages);
+                   std::string& messages, const keycoding::CodeTable& codes = keycoding::kLetterCode);

@@ -48,7 +48,8 @@ private:
 // table (4^k slots, 256 KiB at most): each occurrence adds its distance from
 // the previous occurrence of its key, which counts every pair of consecutive
 // occurrences once, as the key order does, without any table of keys.
-DistanceHistogram mapBySmallKeys(const char* text, std::uint32_t length, int k, std::ostream& console) {
+DistanceHistogram mapBySmallKeys(const char* text, std::uint32_t length, int k, std::ostream& console,
+                                 const keycoding::CodeTable& codes) {
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // never a position: positions stay below length
     std::vector<std::uint32_t> lastPosition(std::size_t{1} << (2 * k), kNone);
     DistanceHistogram map;
@@ -57,7 +58,7 @@ DistanceHistogram mapBySmallKeys(const char* text, std::uint32_t length, int k, 
     {
         MessageSink messages(console);
         keycoding::forEachKey(
-            text, length, k,
+            text, length, k, codes,
             [&](std::uint32_t key, std::uint32_t position) {
                 const std::uint32_t previous = lastPosition[key];
                 lastPosition[key] = position;
@@ -104,8 +105,10 @@ std::vector<Chunk> planChunks(const std::vector<std::uint32_t>& starts, std::uin
 }  // namespace
 
 DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t length, int keyLength,
-                                           std::ostream& console, std::uint32_t maxChunkEntries) {
+                                           std::ostream& console, std::uint32_t maxChunkEntries,
+                                           bool softMask) {
     const int k = keycoding::usableKeyLength(keyLength);
+    const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
     const int topBits = std::min(2 * k, kTopBits);
     const int lowBits = 2 * k - topBits;
     DistanceHistogram map;
@@ -117,7 +120,7 @@ DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t lengt
     {
         MessageSink messages(console);
         keycoding::forEachKey(
-            text, length, k, [&](std::uint32_t key, std::uint32_t) { ++starts[(key >> lowBits) + 1]; },
+            text, length, k, codes, [&](std::uint32_t key, std::uint32_t) { ++starts[(key >> lowBits) + 1]; },
             [&](std::uint32_t index) { messages.invalidLetter(index); });
     }
     for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
@@ -158,7 +161,7 @@ DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t lengt
         const std::uint32_t firstBucket = chunk.firstBucket;
         const std::uint32_t bucketCount = chunk.endBucket - chunk.firstBucket;
         keycoding::forEachKey(
-            text, length, k,
+            text, length, k, codes,
             [&](std::uint32_t key, std::uint32_t position) {
                 const std::uint32_t bucket = key >> lowBits;
                 const std::uint32_t slot = cursor[bucket];
@@ -174,11 +177,12 @@ DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t lengt
     return map;
 }
 
-DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console) {
+DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
+                                   bool softMask) {
     const int k = keycoding::usableKeyLength(keyLength);
-    if (k <= kSmallKeyLength) return mapBySmallKeys(text, length, k, console);
+    if (k <= kSmallKeyLength) return mapBySmallKeys(text, length, k, console, keycoding::letterCodes(softMask));
     // Chunks of a quarter of the keys (4 Mi at least): far less memory than a
     // table of all keys, for three more passes over the letters.
     const std::uint32_t keys = length >= static_cast<std::uint32_t>(k) ? length - k + 1 : 0;
-    return computeRepeatMapInChunks(text, length, k, console, std::max(keys / 4 + 1, kMinChunkEntries));
+    return computeRepeatMapInChunks(text, length, k, console, std::max(keys / 4 + 1, kMinChunkEntries), softMask);
 }

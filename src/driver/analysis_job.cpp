@@ -1,21 +1,28 @@
 #include "driver/analysis_job.h"
 
 #include "driver/input_naming.h"
+#include "input/block_source.h"
 
-AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out) : inputPath(path), console(out) {
-    switch (classifyInput(inputPath)) {
+AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked)
+    : inputPath(path),
+      namingPath(nameWithoutCompression(path, hasGzipContent(path))),
+      softMask(softMasked),
+      console(out) {
+    switch (classifyInput(namingPath)) {
         case InputKind::SingleSequence:
             loadStatus = readHeaderedSequence(inputPath, sequence, console);
             break;
         case InputKind::Other:
-            loadStatus = readLetterSequence(inputPath, sequence, console);
+            loadStatus = softMask ? readSoftMaskedLetterSequence(inputPath, sequence, console)
+                                  : readLetterSequence(inputPath, sequence, console);
             break;
         case InputKind::MultiRecord:
             // Multi-record files are split by the driver; a job on one loads nothing.
             break;
     }
-    const std::string base = reportBaseName(inputPath);
+    const std::string base = reportBaseName(namingPath);
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
+    bedReportPath = base + "_Tandems.bed";
     htmlReportPath = base + "_Tandems.html";
 }

@@ -17,8 +17,10 @@
 class AnalysisJob {
 public:
     // `console` receives the reader's progress and every later message of
-    // this job; it must outlive the job.
-    AnalysisJob(const std::string& inputPath, std::ostream& console);
+    // this job; it must outlive the job. `softMask` ("-softmask" among the
+    // switches) lets the letter reader accept a, c, g, t and n, and is kept
+    // in `softMask` for the search and the repeat map.
+    AnalysisJob(const std::string& inputPath, std::ostream& console, bool softMask = false);
     AnalysisJob(const AnalysisJob&) = delete;
     AnalysisJob& operator=(const AnalysisJob&) = delete;
 
@@ -28,14 +30,18 @@ public:
     std::uint32_t threadCount = 0;       // workers searching parts at once; 0 = one per hardware thread
 
     std::string inputPath;
+    std::string namingPath;     // inputPath without the ".gz" of compressed content: names the output files
     std::string rtfReportPath;  // base + "_Tandems.rtf"
     std::string txtReportPath;  // base + "_Tandems.txt"
+    std::string bedReportPath;  // base + "_Tandems.bed"
     std::string htmlReportPath;  // base + "_Tandems.html"
 
     SequenceData sequence;
 
     bool writeTxt = true;
     bool writeRtf = false;
+    bool writeBed = false;
+    bool softMask = false;  // lower-case a, c, g, t, n count as upper case
     bool writeHtml = false;    // "-html"
     bool writeGrmSvg = false;  // "-grmsvg": each GRM file also as a picture
 
@@ -43,6 +49,13 @@ public:
 
     OutputFile rtfReport;
     OutputFile txtReport;
+    OutputFile bedReport;
+
+    // Standard error when it is a terminal (the report run shows its
+    // progress there), else null; and whether the console, standard output,
+    // is that terminal too (the progress then keeps to a line of its own).
+    std::ostream* progressTerminal = nullptr;
+    bool consoleOnTerminal = false;
 
     std::ostream& console;
 

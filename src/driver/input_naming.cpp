@@ -21,3 +21,9 @@ std::string reportBaseName(std::string_view path) {
     if (fullStop == std::string_view::npos) return std::string(path);
     return std::string(path.substr(0, fullStop));
 }
+
+std::string_view nameWithoutCompression(std::string_view name, bool compressedContent) {
+    constexpr std::string_view kCompressed = ".gz";
+    if (!compressedContent || !hasExtension(name, kCompressed)) return name;
+    return name.substr(0, name.size() - kCompressed.size());
+}

@@ -4,6 +4,7 @@
 
 #include "driver/help_text.h"
 #include "driver/number_words.h"
+#include "driver/soft_mask_switch.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ OptionScan scanOptions(int count, const char* const* words) {
             scan.messages += helpText();
         } else if (word == "-grm") {
             wholeMap = true;
+        } else if (word == "-bed") {
+            scan.writeBed = true;
+        } else if (word == kSoftMaskSwitch) {
+            scan.softMask = true;
         } else if (const std::uint32_t length = grmLengthFromWord(word); length != 0) {
             mapLength = length;
         }

@@ -23,6 +23,8 @@ struct OptionScan {
     std::optional<std::uint32_t> partLength;      // never 0 when set
     std::optional<std::uint32_t> peakFilter;
     std::optional<std::uint32_t> threadCount;  // 0 = one worker per hardware thread
+    std::optional<bool> writeBed;              // "-bed": the BED report too
+    std::optional<bool> softMask;              // "-softmask": lower case counts as upper case
     std::string messages;                     // console text of the scan, in order, before any map
     std::vector<RepeatMapRequest> repeatMaps;  // in the order they are made
 };
@@ -39,9 +41,10 @@ struct OptionScan {
 // occurrence as their value once all words are read; a value word is itself
 // still read as a switch. "-help" puts the help text into `messages` where
 // the scan reaches it. "-grm" asks for a map of 100000 distances, the last
-// "-grm-M" with M other than 0 for one of M distances after it. Every other
-// word, upper-case forms included, is ignored. "-html" asks for the HTML
-// report, "-grmsvg" for a picture beside each GRM file.
+// "-grm-M" with M other than 0 for one of M distances after it. "-bed" and
+// "-softmask" switch their setting on. "-html" asks for the HTML report,
+// "-grmsvg" for a picture beside each GRM file. Every other word, upper-case
+// forms included, is ignored.
 OptionScan scanOptions(int count, const char* const* words);
 
 // M of a word "-grm-M" (M read like every number of the command line,

@@ -25,6 +25,10 @@ void applyOptions(AnalysisJob& job, int count, const char* const* words) {
     if (scan.partLength) job.partLength = *scan.partLength;
     if (scan.peakFilter) job.peakFilter = *scan.peakFilter;
     if (scan.threadCount) job.threadCount = *scan.threadCount;
+    if (scan.writeBed) job.writeBed = *scan.writeBed;
+    // The letters were read when the job was built: the driver found the
+    // same switch among the same words then.
+    if (scan.softMask) job.softMask = *scan.softMask;
     job.console << scan.messages;
 
     for (const RepeatMapRequest& request : scan.repeatMaps) {

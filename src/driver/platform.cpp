@@ -27,6 +27,10 @@ void viewReport(const std::string& reportPath) {
     }
 }
 
+std::ostream* progressTerminal() { return ::isatty(STDERR_FILENO) ? &std::cerr : nullptr; }
+
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
+
 void waitForEnterIfInteractive(std::ostream& console) {
     if (!::isatty(STDIN_FILENO)) return;
     console << "Press Enter to continue . . ." << std::flush;

@@ -7,12 +7,21 @@
 #include "driver/input_naming.h"
 #include "driver/options.h"
 #include "driver/platform.h"
+#include "driver/soft_mask_switch.h"
+#include "driver/version.h"
+#include "input/block_source.h"
 #include "input/fasta_split.h"
 #include "report/report_run.h"
 
 namespace {
 
 bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The words that, as the last argument, ask for the help text alone.
+bool isHelpRequest(std::string_view word) { return word == "-help" || word == "--help" || word == "-h"; }
+
+// The words that, as the only argument, ask for the version.
+bool isVersionRequest(std::string_view word) { return word == "--version" || word == "-version"; }
 
 // The switch words: every argument between the program name and the input path.
 struct SwitchWords {
@@ -24,7 +33,9 @@ struct SwitchWords {
 // (single-file runs only) view. True when all its files were read and written.
 bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
                     std::ostream& console) {
-    AnalysisJob job(path, console);
+    AnalysisJob job(path, console, asksForSoftMask(switches.count, switches.words));
+    job.progressTerminal = platform::progressTerminal();
+    job.consoleOnTerminal = platform::standardOutputIsTerminal();
     applyOptions(job, switches.count, switches.words);
 
     console << "\n\tCalculating, please wait...";
@@ -50,7 +61,7 @@ void printDuration(std::int64_t startMilliseconds, std::ostream& console) {
 InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& console) {
     InputPathParts parts;
     if (argc > 1) parts.path = argv[argc - 1];
-    if (parts.path == "-help") {
+    if (isHelpRequest(parts.path)) {
         printHelp(console);
         return parts;
     }
@@ -74,12 +85,16 @@ int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
         platform::waitForEnterIfInteractive(console);
         return 0;
     }
+    if (argc == 2 && isVersionRequest(argv[1])) {
+        console << "tandemscan " << tandemscanVersion() << "\n";
+        return 0;
+    }
     const InputPathParts parts = splitInputPath(argc, argv, console);
-    if (parts.path == "-help") return 0;
+    if (isHelpRequest(parts.path)) return 0;
 
     const SwitchWords switches{argc - 2, argv + 1};
     bool succeeded = true;
-    switch (classifyInput(parts.fileName)) {
+    switch (classifyInput(nameWithoutCompression(parts.fileName, hasGzipContent(parts.path)))) {
         case InputKind::SingleSequence:
         case InputKind::Other:
             succeeded = analyseOneFile(parts.path, switches, true, console);

@@ -12,9 +12,11 @@ struct InputPathParts {
 
 // Splits the last argument at its last "\" or "/", searched backwards from
 // the second-to-last character. Prints the help text when the last argument
-// is "-help" (and then leaves fileName and directory empty).
+// is "-help", "--help" or "-h" (and then leaves fileName and directory empty).
 InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& console);
 
 // The whole run: the order of work of the program. Returns the exit status:
-// 0 when every file was read and written, 1 otherwise.
+// 0 when every file was read and written, 1 otherwise. "--version" or
+// "-version" as the only argument prints "tandemscan " and the version on a
+// line of its own, and nothing else.
 int runTandemscan(int argc, const char* const* argv, std::ostream& console);

@@ -1,10 +1,11 @@
 #include "input/fasta_split.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "input/fasta_record_scanner.h"
-#include "input/file_source.h"
+#include "input/block_source.h"
 #include "input/output_file.h"
 #include "input/record_naming.h"
 
@@ -54,6 +55,14 @@ public:
         file_.close();
     }
 
+    // The input broke off and what was read of it cannot be trusted: the
+    // current record's file goes, as it would pass for a whole record.
+    void discardCurrent() {
+        if (!file_.isOpen()) return;
+        file_.close();
+        std::remove(file_.path().c_str());
+    }
+
 private:
     FastaSplit& split_;
     std::ostream& console_;
@@ -76,7 +85,7 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     FastaSplit split;
     split.directory = directory;
 
-    FileSource source;
+    BlockSource source;
     if (!source.open(path)) {
         console << "\nError opening input file\n" << "\nSpliting to fasta files.." << "\t...end!\n";
         split.failed = true;
@@ -90,8 +99,18 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     for (;;) {
         const long long got = source.read(block.get(), kBlockSize);
         if (got < 0) {
-            writer.abandonCurrent();
-            console << "\nError reading input file: " << path;
+            if (source.compressed()) {
+                // Decompressed data is proven sound only by the check at the
+                // end of its member, which it failed or never reached: the
+                // records already complete stay on disk, but none of them is
+                // offered for analysis.
+                writer.discardCurrent();
+                split.written.assign(split.written.size(), false);
+                console << "\nError reading compressed file: " << path;
+            } else {
+                writer.abandonCurrent();
+                console << "\nError reading input file: " << path;
+            }
             split.failed = true;
             break;
         }

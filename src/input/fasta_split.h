@@ -19,7 +19,8 @@ struct FastaSplit {
     std::string recordPath(std::size_t index) const;
 
     // True when record file `index` holds its record completely; a record
-    // whose file could not be created or written is not to be analysed.
+    // whose file could not be created or written, or any record of a
+    // compressed input that failed its checks, is not to be analysed.
     bool recordWritten(std::size_t index) const { return index < count && written[index]; }
 };
 

@@ -24,6 +24,25 @@ bool FileSource::open(const std::string& path) {
     return true;
 }
 
+std::size_t FileSource::peek(std::uint64_t offset, char* buffer, std::size_t count) const {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd_, buffer + got, count - got, static_cast<off_t>(offset + got));
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return got;
+}
+
+bool FileSource::rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    remaining_ = size_;
+    return true;
+}
+
 long long FileSource::read(char* buffer, std::size_t capacity) {
     if (capacity > remaining_) capacity = static_cast<std::size_t>(remaining_);
     if (capacity == 0) return 0;

@@ -18,6 +18,14 @@ public:
 
     std::uint64_t size() const { return size_; }
 
+    // Copies up to `count` bytes from `offset` on into `buffer` without
+    // moving the read position; returns how many it got (fewer at the end
+    // of the file or after a read error).
+    std::size_t peek(std::uint64_t offset, char* buffer, std::size_t count) const;
+
+    // Goes back to the start, to read the file once more. False on failure.
+    bool rewind();
+
     // Reads up to `capacity` bytes; 0 at the end of the file, -1 on a read
     // error. Never delivers more than the measured size in all, so a file
     // that grows while it is read cannot outrun a buffer sized from it.

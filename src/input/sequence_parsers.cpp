@@ -7,13 +7,18 @@ namespace {
 
 constexpr std::size_t kHeaderLimit = 255;
 
-constexpr std::array<bool, 256> makeLetterTable() {
+constexpr std::array<bool, 256> makeLetterTable(LetterSet letters) {
     std::array<bool, 256> table{};
     for (const char letter : {'A', 'C', 'G', 'T', 'N'}) table[static_cast<unsigned char>(letter)] = true;
+    if (letters == LetterSet::SoftMasked) {
+        for (const char letter : {'a', 'c', 'g', 't', 'n'}) table[static_cast<unsigned char>(letter)] = true;
+    }
     return table;
 }
 
-constexpr std::array<bool, 256> kSequenceLetter = makeLetterTable();
+// Which bytes a letter file may hold, for each choice of letters.
+template <LetterSet Letters>
+constexpr std::array<bool, 256> kSequenceLetter = makeLetterTable(Letters);
 
 }  // namespace
 
@@ -65,10 +70,11 @@ void HeaderedParser::finish() {
     }
 }
 
-bool LetterParser::take(const char* data, std::size_t size) {
+template <LetterSet Letters>
+bool BasicLetterParser<Letters>::take(const char* data, std::size_t size) {
     std::size_t i = 0;
     char* out = text_ + length_;
-    while (i < size && kSequenceLetter[static_cast<unsigned char>(data[i])]) {
+    while (i < size && kSequenceLetter<Letters>[static_cast<unsigned char>(data[i])]) {
         out[i] = data[i];
         ++i;
     }
@@ -84,7 +90,8 @@ bool LetterParser::take(const char* data, std::size_t size) {
     return false;
 }
 
-bool LetterParser::feed(const char* data, std::size_t size) {
+template <LetterSet Letters>
+bool BasicLetterParser<Letters>::feed(const char* data, std::size_t size) {
     if (stopped_) return false;
     if (size == 0) return true;
     if (pendingCarriageReturn_) {
@@ -96,10 +103,14 @@ bool LetterParser::feed(const char* data, std::size_t size) {
     return take(data, size);
 }
 
-void LetterParser::finish() {
+template <LetterSet Letters>
+void BasicLetterParser<Letters>::finish() {
     if (pendingCarriageReturn_ && !stopped_) {
         pendingCarriageReturn_ = false;
         stopped_ = true;
         invalid_ = '\r';
     }
 }
+
+template class BasicLetterParser<LetterSet::UpperCase>;
+template class BasicLetterParser<LetterSet::SoftMasked>;

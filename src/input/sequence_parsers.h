@@ -34,11 +34,19 @@ private:
     bool pendingCarriageReturn_ = false;  // a CR ended the last block
 };
 
-// The run of A, C, G, T and N from the start up to the first other
-// character, which ends the parse and is kept as `invalidLetter`.
-class LetterParser {
+// Which letters a letter file may hold.
+enum class LetterSet {
+    UpperCase,   // A, C, G, T and N
+    SoftMasked,  // also a, c, g, t and n (a soft-masked sequence)
+};
+
+// The run of A, C, G, T and N (with `Letters` SoftMasked also a, c, g, t
+// and n) from the start up to the first other character, which ends the
+// parse and is kept as `invalidLetter`.
+template <LetterSet Letters>
+class BasicLetterParser {
 public:
-    explicit LetterParser(char* text) : text_(text) {}
+    explicit BasicLetterParser(char* text) : text_(text) {}
 
     // False once the run has ended (further input is not needed).
     bool feed(const char* data, std::size_t size);
@@ -57,3 +65,9 @@ private:
     char invalid_ = 0;
     bool pendingCarriageReturn_ = false;
 };
+
+using LetterParser = BasicLetterParser<LetterSet::UpperCase>;
+using SoftMaskedLetterParser = BasicLetterParser<LetterSet::SoftMasked>;
+
+extern template class BasicLetterParser<LetterSet::UpperCase>;
+extern template class BasicLetterParser<LetterSet::SoftMasked>;

@@ -21,3 +21,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 // Reads a letter file: the sequence is the run of A, C, G, T and N from the
 // file's start up to the first other character, which is reported.
 LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console);
+
+// The same for a soft-masked letter file: a, c, g, t and n belong to the run
+// too, kept as they stand.
+LoadStatus readSoftMaskedLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console);

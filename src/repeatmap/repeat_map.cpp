@@ -12,11 +12,13 @@ void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     const SequenceData& sequence = job.sequence;
     DistanceHistogram map;
     if (sequence.text != nullptr) {
-        map = computeRepeatMap(sequence.text.get(), sequence.length, job.keyStringLength, job.console);
+        map = computeRepeatMap(sequence.text.get(), sequence.length, job.keyStringLength, job.console,
+                               job.softMask);
     }
     // A sequence without keys (or without letters) gives an empty map; its
     // file is still made, named with the job's key length.
     map.keyLength = job.keyStringLength;
-    if (!writeGrmFile(map, maxLength, job.inputPath, job.console)) job.outputFailed = true;
-    if (job.writeGrmSvg && !writeGrmPicture(map, maxLength, job.inputPath, job.console)) job.outputFailed = true;
+    // Named like the reports: a compressed input without its ".gz".
+    if (!writeGrmFile(map, maxLength, job.namingPath, job.console)) job.outputFailed = true;
+    if (job.writeGrmSvg && !writeGrmPicture(map, maxLength, job.namingPath, job.console)) job.outputFailed = true;
 }

@@ -167,7 +167,9 @@ constexpr std::string_view kScript = R"js(<script>
     }
   }
 
-  var LETTER_CLASS = {A: "a", C: "c", G: "g", T: "t"};
+  // As in the RTF report: a soft-masked a, c, g, t in the colour of its capital.
+  var LETTER_CLASS = facts.softMask ? {A: "a", C: "c", G: "g", T: "t", a: "a", c: "c", g: "g", t: "t"} :
+    {A: "a", C: "c", G: "g", T: "t"};
   function escapeHtml(text) {
     return text.replace(/[&<>"']/g, function (c) { return "&#" + c.charCodeAt(0) + ";"; });
   }
@@ -406,7 +408,8 @@ void appendPageTop(std::string& out, const PageTop& top) {
                                  ", " +
                                  (top.threadCount == 0 ? std::string("one worker per hardware thread")
                                                        : std::to_string(top.threadCount) + " worker" +
-                                                             (top.threadCount == 1 ? "" : "s"));
+                                                             (top.threadCount == 1 ? "" : "s")) +
+                                 (top.softMask ? ", soft-masked (a, c, g, t, n count as A, C, G, T, N)" : "");
     appendFact(out, "Settings", "ts-settings", settings);
 }
 
@@ -454,7 +457,8 @@ void appendPageEnd(std::string& out, const PageEnd& end) {
 </section>
 )html";
     out += "<script type=\"application/json\" id=\"ts-facts\">{\"repeats\":" + std::to_string(end.repeatCount) +
-           ",\"length\":" + std::to_string(end.length) + "}</script>\n<pre id=\"ts-selftest\" hidden></pre>\n";
+           ",\"length\":" + std::to_string(end.length) +
+           (end.softMask ? ",\"softMask\":true" : "") + "}</script>\n<pre id=\"ts-selftest\" hidden></pre>\n";
     out += kScript;
     out += "</body>\n</html>\n";
 }

@@ -22,6 +22,7 @@ struct PageTop {
     std::uint32_t partLength = 0;
     std::uint32_t peakFilter = 0;
     std::uint32_t threadCount = 0;  // 0: one per hardware thread
+    bool softMask = false;          // lower-case a, c, g, t, n count as upper case
 };
 
 // Appends the document's head (style, an error collector for the page's
@@ -41,6 +42,7 @@ inline constexpr std::string_view kPartEnd = "]</script>\n";
 struct PageEnd {
     std::uint64_t repeatCount = 0;
     std::uint32_t length = 0;  // of the sequence: where the letters of the data end
+    bool softMask = false;     // a, c, g, t are coloured like A, C, G, T
     double seconds = 0;  // since the job was made
     int keyLength = 8;   // of the repeat map
     const HistogramPicture* repeatMap = nullptr;

@@ -41,6 +41,7 @@ HtmlReport::HtmlReport(AnalysisJob& job) : job_(job) {
     top.partLength = job.partLength;
     top.peakFilter = job.peakFilter;
     top.threadCount = job.threadCount;
+    top.softMask = job.softMask;
     std::string page;
     htmlpage::appendPageTop(page, top);
     file_.writeText(page);
@@ -92,7 +93,7 @@ void HtmlReport::finish() {
     const SequenceData& sequence = job_.sequence;
     DistanceHistogram map;
     if (sequence.text != nullptr) {
-        map = computeRepeatMap(sequence.text.get(), sequence.length, job_.keyStringLength, nowhere);
+        map = computeRepeatMap(sequence.text.get(), sequence.length, job_.keyStringLength, nowhere, job_.softMask);
     }
     std::uint32_t lastDistance = 0;
     if (map.size > 1) {
@@ -109,6 +110,7 @@ void HtmlReport::finish() {
 
     htmlpage::PageEnd end;
     end.repeatCount = repeatCount_;
+    end.softMask = job_.softMask;
     end.length = static_cast<std::uint32_t>(reportpart::sequenceText(sequence).size());
     // Whole milliseconds, shown as the console shows the run's duration.
     const auto elapsed = std::chrono::steady_clock::now() - job_.createdAt;

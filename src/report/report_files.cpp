@@ -27,6 +27,7 @@ bool closeReport(AnalysisJob& job, OutputFile& report) {
 void beginReports(AnalysisJob& job) {
     if (job.writeRtf) openReport(job, job.rtfReport, job.rtfReportPath);
     if (job.writeTxt) openReport(job, job.txtReport, job.txtReportPath);
+    if (job.writeBed) openReport(job, job.bedReport, job.bedReportPath);
     std::string header;
     if (job.writeRtf) {
         appendRtfHeader(header);
@@ -48,5 +49,6 @@ WrittenReports finishReports(AnalysisJob& job) {
         written.rtf = closeReport(job, job.rtfReport);
     }
     if (job.txtReport.isOpen()) written.txt = closeReport(job, job.txtReport);
+    if (job.bedReport.isOpen()) written.bed = closeReport(job, job.bedReport);
     return written;
 }

@@ -7,7 +7,9 @@
 
 #include "detect/find_repeats.h"
 #include "driver/analysis_job.h"
+#include "report/bed_report.h"
 #include "report/html_report.h"
+#include "report/job_progress.h"
 #include "report/ordered_parts.h"
 #include "report/rtf_report.h"
 #include "report/text_report.h"
@@ -46,13 +48,15 @@ WrittenReports writeReports(AnalysisJob& job) {
     HtmlReport html(job);
     const std::uint32_t length = job.sequence.length;
     const std::uint32_t partLength = job.partLength != 0 ? job.partLength : kDefaultPartLength;
-    const SearchSettings settings{partLength, job.peakFilter, job.keyStringLength};
+    const SearchSettings settings{partLength, job.peakFilter, job.keyStringLength, job.softMask};
     const char* const text = job.sequence.text.get();
 
     // Parts 0 .. length / partLength: when the length is a multiple of the
     // part length the last part is empty, and still searched and reported.
     const std::uint64_t lastPart = length / partLength;
     const std::uint64_t partCount = lastPart + 1;
+    const auto lettersOf = [&](std::uint64_t part) { return part < lastPart ? partLength : length % partLength; };
+    JobProgress progress(job, partCount);
 
     // Parts are searched on several workers at once but written strictly in
     // order, so every file and the console read the same for any number of
@@ -64,7 +68,7 @@ WrittenReports writeReports(AnalysisJob& job) {
         partCount, workers, 2 * workers,
         [&](unsigned worker, std::uint64_t part) {
             const auto start = static_cast<std::uint32_t>(part * partLength);
-            const std::uint32_t letterCount = part < lastPart ? partLength : length % partLength;
+            const std::uint32_t letterCount = lettersOf(part);
             SearchedPart searched;
             searched.list = searches[worker].findRepeats(text + start, letterCount, start, settings,
                                                          searched.messages);
@@ -74,12 +78,16 @@ WrittenReports writeReports(AnalysisJob& job) {
             }
             return searched;
         },
-        [&](std::uint64_t, SearchedPart& searched) {
+        [&](std::uint64_t part, SearchedPart& searched) {
+            if (!searched.messages.empty()) progress.clear();
             job.console << searched.messages;
             if (job.writeRtf) writeRtfPart(job, searched.list);
             if (job.writeTxt) writeTextPart(job, searched.list);
+            if (job.writeBed) writeBedPart(job, searched.list);
             html.addPart(searched.list, searched.periods);
+            progress.partDone(lettersOf(part));
         });
+    progress.clear();
     const WrittenReports written = finishReports(job);
     html.finish();
     return written;

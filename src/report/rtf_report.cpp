@@ -17,11 +17,15 @@ constexpr std::uint32_t kLongestShownCopy = 500;
 constexpr std::uint32_t kShownEnd = 250;
 
 // The RTF text of one letter: A, C, G and T switch to their colour; every
-// other byte is written as "N" in the colour already in force.
+// other byte is written as "N" in the colour already in force. In a
+// soft-masked sequence a, c, g and t take the colour of their upper-case
+// letter and n, like N, the colour in force; each is written as it stands.
 struct ColourCode {
     char bytes[6];
     std::uint8_t size;
 };
+
+using ColourTable = std::array<ColourCode, 256>;
 
 constexpr ColourCode colourCode(const char (&text)[7]) {
     ColourCode code{};
@@ -30,26 +34,34 @@ constexpr ColourCode colourCode(const char (&text)[7]) {
     return code;
 }
 
-constexpr std::array<ColourCode, 256> makeColourTable() {
-    std::array<ColourCode, 256> table{};
+constexpr ColourTable makeColourTable(bool softMasked) {
+    ColourTable table{};
     for (ColourCode& code : table) code = ColourCode{{'N'}, 1};
     table['A'] = colourCode("\\cf1 A");
     table['C'] = colourCode("\\cf2 C");
     table['G'] = colourCode("\\cf3 G");
     table['T'] = colourCode("\\cf4 T");
+    if (softMasked) {
+        table['a'] = colourCode("\\cf1 a");
+        table['c'] = colourCode("\\cf2 c");
+        table['g'] = colourCode("\\cf3 g");
+        table['t'] = colourCode("\\cf4 t");
+        table['n'] = ColourCode{{'n'}, 1};
+    }
     return table;
 }
 
-constexpr std::array<ColourCode, 256> kColourCodes = makeColourTable();
+constexpr ColourTable kColourCodes = makeColourTable(false);
+constexpr ColourTable kSoftMaskedColourCodes = makeColourTable(true);
 
-void appendColoured(std::string& out, std::string_view letters) {
+void appendColoured(std::string& out, std::string_view letters, const ColourTable& codes) {
     // Every code is copied as six bytes and the end moved by its true size:
     // one fixed-size copy per letter, no branch.
     const std::size_t used = out.size();
     out.resize(used + letters.size() * 6);
     char* end = out.data() + used;
     for (const char letter : letters) {
-        const ColourCode& code = kColourCodes[static_cast<unsigned char>(letter)];
+        const ColourCode& code = codes[static_cast<unsigned char>(letter)];
         std::memcpy(end, code.bytes, 6);
         end += code.size;
     }
@@ -58,17 +70,45 @@ void appendColoured(std::string& out, std::string_view letters) {
 
 // The letters of one copy line: all of them, or the first and last 250 of a
 // copy longer than 500; each piece cut at the end of the sequence.
-void appendCopyLetters(std::string& out, std::string_view sequence, std::uint32_t start, std::uint32_t length) {
+void appendCopyLetters(std::string& out, std::string_view sequence, std::uint32_t start, std::uint32_t length,
+                       const ColourTable& codes) {
     using reportletters::lettersBetween;
     const std::uint64_t from = start;
     const std::uint64_t to = from + length;
     if (length <= kLongestShownCopy) {
-        appendColoured(out, lettersBetween(sequence, from, to));
+        appendColoured(out, lettersBetween(sequence, from, to), codes);
         return;
     }
-    appendColoured(out, lettersBetween(sequence, from, from + kShownEnd));
+    appendColoured(out, lettersBetween(sequence, from, from + kShownEnd), codes);
     out += " \\cf0 ...\t... ";
-    appendColoured(out, lettersBetween(sequence, to - kShownEnd, to));
+    appendColoured(out, lettersBetween(sequence, to - kShownEnd, to), codes);
+}
+
+void appendRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence,
+                  const ColourTable& codes) {
+    out += "\r\n \\par";
+    reportfield::appendWord(out, "-------");
+    for (const RepeatCopy& copy : copies) {
+        out += "\r\n \\par ";
+        reportfield::appendNumber(out, copy.start);
+        reportfield::appendNumber(out, copy.length);
+        out += "   ";
+        appendCopyLetters(out, sequence, copy.start, copy.length, codes);
+        out += " \\cf0 ";
+    }
+    if (copies.size() == 1) {
+        // The stretch after a lone copy, never more than 250 letters.
+        const RepeatCopy& copy = copies.front();
+        const std::uint64_t next = std::uint64_t{copy.start} + copy.length;
+        const std::uint64_t end = next + std::min(copy.length, kShownEnd);
+        out += "\r\n \\par ";
+        reportfield::appendNumber(out, static_cast<std::uint32_t>(next));
+        reportfield::appendNumber(out, copy.length);
+        out += "*  ";
+        appendColoured(out, reportletters::lettersBetween(sequence, next, end), codes);
+        out += " \\cf0 ";
+        if (copy.length > kLongestShownCopy) out += " ... ";
+    }
 }
 
 }  // namespace
@@ -87,33 +127,15 @@ void appendRtfHeader(std::string& out) {
 }
 
 void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
-    out += "\r\n \\par";
-    reportfield::appendWord(out, "-------");
-    for (const RepeatCopy& copy : copies) {
-        out += "\r\n \\par ";
-        reportfield::appendNumber(out, copy.start);
-        reportfield::appendNumber(out, copy.length);
-        out += "   ";
-        appendCopyLetters(out, sequence, copy.start, copy.length);
-        out += " \\cf0 ";
-    }
-    if (copies.size() == 1) {
-        // The stretch after a lone copy, never more than 250 letters.
-        const RepeatCopy& copy = copies.front();
-        const std::uint64_t next = std::uint64_t{copy.start} + copy.length;
-        const std::uint64_t end = next + std::min(copy.length, kShownEnd);
-        out += "\r\n \\par ";
-        reportfield::appendNumber(out, static_cast<std::uint32_t>(next));
-        reportfield::appendNumber(out, copy.length);
-        out += "*  ";
-        appendColoured(out, reportletters::lettersBetween(sequence, next, end));
-        out += " \\cf0 ";
-        if (copy.length > kLongestShownCopy) out += " ... ";
-    }
+    appendRecord(out, copies, sequence, kColourCodes);
+}
+
+void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
+    appendRecord(out, copies, sequence, kSoftMaskedColourCodes);
 }
 
 void writeRtfPart(AnalysisJob& job, const RepeatList& list) {
     if (!job.rtfReport.isOpen()) return;
     reportpart::writeRecords(job.rtfReport, std::string("\r\n"), list, reportpart::sequenceText(job.sequence),
-                             appendRtfRecord);
+                             job.softMask ? appendSoftMaskedRtfRecord : appendRtfRecord);
 }

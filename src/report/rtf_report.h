@@ -26,7 +26,13 @@ inline constexpr std::string_view kRtfClosing = "\\par}";
 // position and cut at its end.
 void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence);
 
+// The same for a soft-masked sequence: a, c, g and t are written as they
+// stand ("\cf1 a") in the colour of their upper-case letter, and n as "n"
+// with no colour word, as N is written; other bytes still as "N".
+void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence);
+
 // Writes one part's sorted repeats to the job's open `rtfReport`: one line
-// end for the part (also when it has no repeat), then each repeat. Does
-// nothing when the report could not be opened.
+// end for the part (also when it has no repeat), then each repeat, with the
+// soft-masked letters when the job's `softMask` holds. Does nothing when the
+// report could not be opened.
 void writeRtfPart(AnalysisJob& job, const RepeatList& list);

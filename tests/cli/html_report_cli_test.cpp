@@ -209,4 +209,23 @@ TEST(HtmlReportCli, EachRecordOfAMultiRecordFileGetsItsPage) {
     EXPECT_NE(readFile(dir.file("two_Tandems.html")).find("<dd id=\"ts-header\">two</dd>"), std::string::npos);
 }
 
+TEST(HtmlReportCli, SoftMaskedLettersAreColouredAndShownAsTheyStand) {
+    TempDir dir;
+    // Lower-case letters count as upper case with -softmask: from 19 on, Gac gac
+    // gac gac is a repeat of GAC; its letters are kept as they stand.
+    writeFile(dir.file("soft.fasta"), ">soft\nTTAGTTGTGCCGCAGCGAAGacgacgacgacTGCCAGACG\n");
+    ASSERT_EQ(runTandemscan({"-softmask", "-html", "soft.fasta"}, dir.path().string()).exitStatus, 0);
+    const std::string page = readFile(dir.file("soft_Tandems.html"));
+    EXPECT_NE(page.find(", soft-masked (a, c, g, t, n count as A, C, G, T, N)</dd>"), std::string::npos);
+    EXPECT_NE(page.find("\"softMask\":true}</script>"), std::string::npos);
+    EXPECT_NE(page.find("class=\"ts-rows\">[19,5,3,2]</script>\r\n"
+                        "<script type=\"application/json\" class=\"ts-letters\">[\"Gacgac\"]</script>"),
+              std::string::npos);
+
+    // Without the switch the page's script colours only capitals.
+    ASSERT_EQ(runTandemscan({"-html", "soft.fasta"}, dir.path().string()).exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("soft_Tandems.html")).find("\"softMask\":true"), std::string::npos);
+}
+
 }  // namespace
+

@@ -46,13 +46,20 @@ TEST(SplitRun, ThreeRecordsAreWrittenNextToTheInputAndAnalysedInOrder) {
     writeFile(dir.file("data/in.fa"),
               ">gi|1|ref|NC_000001.10|\nACGTACGTACGT\n>gi|2|ref|NC_000002.11|\nGGGGCCCC\n"
               ">gi|3|ref|NC_000003.11|\nTTTTAAAA\n");
-    const auto result = runTandemscan({"data/in.fa"}, dir.path().string());
+    const auto result = runTandemscan({"-rtf", "data/in.fa"}, dir.path().string());
 
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput.rfind(kSplitDone, 0), 0u) << result.standardOutput;
-    EXPECT_TRUE(inOrder(result.standardOutput, {kSplitDone, "\nReading file (data/NC_000001.10.fasta)...End",
-                                                "\nReading file (data/NC_000002.11.fasta)...End",
-                                                "\nReading file (data/NC_000003.11.fasta)...End"}));
+    const std::string analysed = "\n\tCalculating, please wait...\t\t...end!";
+    EXPECT_TRUE(inOrder(result.standardOutput,
+                        {kSplitDone, "\nReading file (data/NC_000001.10.fasta)...End" + analysed,
+                         "\nReading file (data/NC_000002.11.fasta)...End" + analysed,
+                         "\nReading file (data/NC_000003.11.fasta)...End" + analysed}));
+    // The same switches for every record: both reports of each, next to its record file.
+    for (const std::string record : {"NC_000001.10", "NC_000002.11", "NC_000003.11"}) {
+        EXPECT_TRUE(readFile(dir.file("data/" + record + "_Tandems.txt")).starts_with("  sequence    repeat"));
+        EXPECT_TRUE(readFile(dir.file("data/" + record + "_Tandems.rtf")).starts_with("{\\rtf1"));
+    }
     EXPECT_TRUE(std::regex_search(result.standardOutput, kDurationAtEnd)) << result.standardOutput;
     EXPECT_EQ(occurrences(result.standardOutput, "Duration"), 1u);
 

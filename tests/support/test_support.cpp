@@ -46,8 +46,10 @@ bool fileExists(const std::string& path) { return std::filesystem::exists(path);
 
 namespace {
 
+// `errorFile`: a file descriptor for the child's standard error, or -1 to
+// leave it as it is.
 ProcessResult runChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                       const std::string& extraPath, const ProcessLimits& limits) {
+                       const std::string& extraPath, const ProcessLimits& limits, int errorFile = -1) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
     const pid_t child = ::fork();
@@ -58,6 +60,7 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
         ::close(pipeEnds[1]);
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
+        if (errorFile >= 0) ::dup2(errorFile, STDERR_FILENO);
         if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
         if (limits.addressSpaceBytes != 0) {
             const rlimit limit{limits.addressSpaceBytes, limits.addressSpaceBytes};
@@ -108,6 +111,24 @@ ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std
 ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                                    const ProcessLimits& limits) {
     return runChild(arguments, workingDirectory, "", limits);
+}
+
+ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& arguments,
+                                           const std::string& workingDirectory, std::string& standardError) {
+    TempDir errors;
+    const std::string errorPath = errors.file("stderr");
+    const int errorFile = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (errorFile < 0) throw std::runtime_error("cannot create " + errorPath);
+    ProcessResult result;
+    try {
+        result = runChild(arguments, workingDirectory, "", ProcessLimits{}, errorFile);
+    } catch (...) {
+        ::close(errorFile);
+        throw;
+    }
+    ::close(errorFile);
+    standardError = readFile(errorPath);
+    return result;
 }
 
 std::string crlf(const std::string& text) {

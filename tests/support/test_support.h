@@ -47,6 +47,11 @@ struct ProcessLimits {
 ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                                    const ProcessLimits& limits);
 
+// Runs it like runTandemscan with standard error written to a file (not a
+// terminal), and returns in `standardError` what reached it.
+ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& arguments,
+                                           const std::string& workingDirectory, std::string& standardError);
+
 // "\n" -> "\r\n": the line ends of the files the program writes.
 std::string crlf(const std::string& text);
 

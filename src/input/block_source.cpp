@@ -1,0 +1,51 @@
+#include "input/block_source.h"
+
+namespace {
+
+bool startsWithGzipMagic(const FileSource& file) {
+    char magic[2];
+    return file.peek(0, magic, 2) == 2 && magic[0] == '\x1f' && magic[1] == '\x8b';
+}
+
+// A gzip member has at least a 10-byte header and an 8-byte trailer; and
+// deflate shrinks data by a factor of at most 1032.
+constexpr std::uint64_t kSmallestMember = 18;
+constexpr std::uint64_t kLargestRatio = 1032;
+
+}  // namespace
+
+bool BlockSource::open(const std::string& path) {
+    if (!file_.open(path)) return false;
+    if (startsWithGzipMagic(file_)) startDecoder();
+    return true;
+}
+
+void BlockSource::startDecoder() {
+    decoder_ = std::make_unique<GzipDecoder>(
+        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); });
+}
+
+bool BlockSource::restart() {
+    if (!file_.rewind()) return false;
+    if (decoder_ != nullptr) startDecoder();
+    return true;
+}
+
+std::uint64_t BlockSource::guessedContentSize() const {
+    const std::uint64_t size = file_.size();
+    if (decoder_ == nullptr || size < kSmallestMember) return 0;
+    unsigned char trailer[4];
+    if (file_.peek(size - 4, reinterpret_cast<char*>(trailer), 4) != 4) return 0;
+    const std::uint64_t stated = std::uint64_t{trailer[0]} | std::uint64_t{trailer[1]} << 8 |
+                                 std::uint64_t{trailer[2]} << 16 | std::uint64_t{trailer[3]} << 24;
+    // Sequence data shrinks when compressed: a content shorter than the file
+    // is the last of several members (the empty end block of a block-
+    // compressed file states 0) or a wrapped length.
+    if (stated < size || stated > size * kLargestRatio) return 0;
+    return stated;
+}
+
+bool hasGzipContent(const std::string& path) {
+    FileSource file;
+    return file.open(path) && startsWithGzipMagic(file);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "input/file_source.h"
+#include "input/gzip_decoder.h"
+
+// The content of an input file, read in large blocks: the file's own bytes,
+// or, when the file starts with the gzip magic bytes 1f 8b, the bytes it
+// decompresses to (see GzipDecoder). Readers and the splitter read every
+// input through it, so each of them takes compressed input as well.
+class BlockSource {
+public:
+    BlockSource() = default;
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+
+    // Opens and measures `path` and looks at its first two bytes. False when
+    // it cannot be opened or measured (see FileSource::open).
+    bool open(const std::string& path);
+
+    // True when the content is decompressed while it is read.
+    bool compressed() const { return decoder_ != nullptr; }
+
+    // The file's size in bytes. For a plain file no read delivers more than
+    // this in all; the decompressed content of a compressed file has no such
+    // bound.
+    std::uint64_t fileSize() const { return file_.size(); }
+
+    // For a compressed file, a guess at the length of its content: the
+    // length that the trailer of its last member states (modulo 2^32), when
+    // that is a length this file could decompress to; otherwise 0. Only a
+    // guess: the content is longer when the file holds several members or
+    // decompresses to 4 GiB or more, and a damaged file may state anything.
+    std::uint64_t guessedContentSize() const;
+
+    // Reads up to `capacity` bytes of content; 0 at its end, -1 on a read
+    // error or, for a compressed file, damaged or truncated data.
+    long long read(char* buffer, std::size_t capacity) {
+        if (decoder_ == nullptr) return file_.read(buffer, capacity);
+        return decoder_->read(buffer, capacity);
+    }
+
+    // Goes back to the start of the content, to read it once more. False
+    // when the file cannot be read from its start again.
+    bool restart();
+
+private:
+    void startDecoder();
+
+    FileSource file_;
+    std::unique_ptr<GzipDecoder> decoder_;
+};
+
+// True when the file `path` can be opened and starts with the gzip magic
+// bytes, so that BlockSource decompresses it.
+bool hasGzipContent(const std::string& path);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+struct z_stream_s;
+
+// Decodes gzip data read in blocks from a supplier into the bytes it was
+// made from, as a stream: only the current blocks are in memory, so inputs
+// of any size can be decoded.
+//
+// The data may hold several gzip members one after the other (as files
+// joined with cat, or block-compressed files with an extra field in every
+// member); their contents are delivered as one. Every member's CRC-32 and
+// length are checked at its end. The data is refused (read returns -1) when
+// it is not gzip data, is damaged, fails a check, ends inside a member, or
+// holds anything after its last member.
+class GzipDecoder {
+public:
+    // Fills `buffer` with up to `capacity` compressed bytes; returns how
+    // many, 0 at the end of the data, -1 on a read error.
+    using Supplier = std::function<long long(char* buffer, std::size_t capacity)>;
+
+    // Throws std::bad_alloc when the decoder cannot get its memory.
+    explicit GzipDecoder(Supplier supplier);
+    ~GzipDecoder();
+    GzipDecoder(const GzipDecoder&) = delete;
+    GzipDecoder& operator=(const GzipDecoder&) = delete;
+
+    // Decodes up to `capacity` bytes into `buffer`, filling it whole unless
+    // the data ends or fails first. Returns how many bytes it delivered, 0
+    // once everything was delivered, -1 when the data was refused or could
+    // not be read (and from then on). The bytes decoded before a failure are
+    // delivered first; the failure shows on the read after them.
+    long long read(char* buffer, std::size_t capacity);
+
+private:
+    bool refill();
+
+    Supplier supplier_;
+    std::unique_ptr<z_stream_s> stream_;
+    std::unique_ptr<char[]> input_;
+    bool inputEnded_ = false;
+    bool memberEnded_ = false;  // the last member is complete and checked
+    bool finished_ = false;
+    bool failed_ = false;
+};
