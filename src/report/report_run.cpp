@@ -89,6 +89,7 @@ WrittenReports writeReports(AnalysisJob& job) {
         });
     progress.clear();
     const WrittenReports written = finishReports(job);
+    std::vector<RepeatSearch>().swap(searches);  // the HTML report's repeat map needs their memory
     html.finish();
     return written;
 }
