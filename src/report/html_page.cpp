@@ -97,15 +97,16 @@ constexpr std::string_view kScript = R"js(<script>
 
   // The letters from `from` on, at most `count`, cut at the end of the
   // sequence: a string of one character per letter, or three letters packed
-  // in each character.
+  // in each character. `limit`, when given, reads no more than that many.
   var DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", TRIPLES = {};
   for (var d = 0; d < 64; d++) TRIPLES[DIGITS.charAt(d)] = "ACGT".charAt(d >> 4) + "ACGT".charAt((d >> 2) & 3) + "ACGT".charAt(d & 3);
-  function unpack(value, from, count) {
+  function unpack(value, from, count, limit) {
     var size = Math.max(0, Math.min(from + count, sequenceLength) - from);
-    if (value.length === size) return value;
-    var text = "";
-    for (var c = 0; c < value.length; c++) text += TRIPLES[value.charAt(c)];
-    return text.substring(0, size);
+    var wanted = limit === undefined ? size : Math.min(size, limit);
+    if (value.length === size) return value.substring(0, wanted);
+    var text = "", end = Math.ceil(wanted / 3);
+    for (var c = 0; c < end; c++) text += TRIPLES[value.charAt(c)];
+    return text.substring(0, wanted);
   }
   // The copies of repeat i as [start, length, letters] (letters: a string,
   // or the first and the last letters of a long copy), then what follows a
@@ -125,9 +126,18 @@ constexpr std::string_view kScript = R"js(<script>
     var next = count === 1 ? start[i] + u : 0;
     return {list: list, following: count === 1 ? unpack(record[record.length - 1], next, Math.min(u, SHOWN_END)) : null};
   }
+  // The table's letters: the first copy's first letters, read alone.
   function firstLetters(i) {
-    var value = copiesOf(i).list[0][2];
-    var text = (typeof value === "string" ? value : value[0]).substring(0, SHOWN_LETTERS);
+    var record = lettersRecord(i), value, count;
+    if (typeof record === "string" || typeof record[0] === "string") {
+      value = typeof record === "string" ? record : record[0];
+      count = unit[i] * copies[i];
+    } else {
+      value = record[2];
+      count = record[1];
+      if (typeof value !== "string") { value = value[0]; count = SHOWN_END; }
+    }
+    var text = unpack(value, start[i], count, Math.min(unit[i], SHOWN_LETTERS));
     return unit[i] > SHOWN_LETTERS ? text + "\u2026" : text;
   }
   function letterColumn() {
@@ -331,7 +341,9 @@ constexpr std::string_view kScript = R"js(<script>
     tbody.querySelector("tr.row").click();
     lines.push("details-longest=" + shownCopies());
     tbody.querySelector("tr.row").click();
+    t0 = performance.now();
     headers[4].querySelector("button").click();
+    lines.push("letter-sort-ms=" + Math.round(performance.now() - t0));
     lines.push("letters-ascending=" + column(4));
     headers[0].querySelector("button").click();
     lines.push("starts=" + column(0));
