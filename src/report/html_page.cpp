@@ -435,9 +435,13 @@ void appendPageEnd(std::string& out, const PageEnd& end) {
     out += "<section id=\"ts-map\">\n<h2>Repeat map</h2>\n<p class=\"note\">How often a run of ";
     out += std::to_string(end.keyLength);
     const std::uint32_t last = end.repeatMap->lastDistance;
-    out += " letters recurs exactly d letters after its previous occurrence, over the whole sequence: distances 1 to ";
-    out += std::to_string(last);
-    out += ", counts on a log scale. Dashed lines mark the periods the search used.</p>\n";
+    out += " letters recurs exactly d letters after its previous occurrence, over the whole sequence: ";
+    if (last == 0) {
+        out += "no run of so many letters recurs in this sequence.</p>\n";
+    } else {
+        out += "distances 1 to " + std::to_string(last) +
+               ", counts on a log scale. Dashed lines mark the periods the search used.</p>\n";
+    }
     appendHistogramSvg(out, *end.repeatMap, false);
     out += "<p>Periods used by the search";
     if (end.periods.empty()) {

@@ -162,6 +162,10 @@ TEST(HtmlReportCli, SequenceWithoutRepeatsGivesAPageWithoutData) {
     EXPECT_NE(page.find("<dd id=\"ts-count\">0</dd>"), std::string::npos);
     EXPECT_NE(page.find("{\"repeats\":0,\"length\":42}"), std::string::npos);
     EXPECT_NE(page.find("Periods used by the search: none.</p>"), std::string::npos);
+    // No 8 letters recur in it: the map has nothing to draw.
+    EXPECT_NE(page.find("over the whole sequence: no run of so many letters recurs in this sequence.</p>"),
+              std::string::npos);
+    EXPECT_NE(page.find(">no distances to show</text>"), std::string::npos);
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
 }
 
