@@ -15,6 +15,7 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                      const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
+    periods_.clear();
     buildKeyTable(table_, letters, letterCount, settings.keyLength, messages,
                   keycoding::letterCodes(settings.softMask));
     if (table_.count == 0) return repeats;
@@ -22,7 +23,6 @@ RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCo
     const std::span<const KeyEntry> keyOrdered = table_.items();
     const std::uint32_t threshold = peakThreshold(letterCount, settings);
     PeakFinder finder;
-    periods_.clear();
     while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
     if (periods_.empty()) return repeats;
 

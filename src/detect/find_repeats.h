@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class RepeatSearch {
 public:
     RepeatList findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                            const SearchSettings& settings, std::string& messages);
+
+    // The candidate periods of the last search, ascending; empty when it
+    // found no key or no peak. Valid until the next search.
+    std::span<const std::uint32_t> lastPeriods() const { return periods_; }
 
 private:
     KeyTable table_;

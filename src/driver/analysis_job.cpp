@@ -24,4 +24,5 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMa
     rtfReportPath = base + "_Tandems.rtf";
     txtReportPath = base + "_Tandems.txt";
     bedReportPath = base + "_Tandems.bed";
+    htmlReportPath = base + "_Tandems.html";
 }

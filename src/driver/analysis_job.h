@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -33,6 +34,7 @@ public:
     std::string rtfReportPath;  // base + "_Tandems.rtf"
     std::string txtReportPath;  // base + "_Tandems.txt"
     std::string bedReportPath;  // base + "_Tandems.bed"
+    std::string htmlReportPath;  // base + "_Tandems.html"
 
     SequenceData sequence;
 
@@ -40,6 +42,8 @@ public:
     bool writeRtf = false;
     bool writeBed = false;
     bool softMask = false;  // lower-case a, c, g, t, n count as upper case
+    bool writeHtml = false;    // "-html"
+    bool writeGrmSvg = false;  // "-grmsvg": each GRM file also as a picture
 
     std::vector<std::string> optionWords;  // the switch words given to the scan
 
@@ -54,6 +58,9 @@ public:
     bool consoleOnTerminal = false;
 
     std::ostream& console;
+
+    // When the job was made, before loading: the HTML report shows the time since.
+    const std::chrono::steady_clock::time_point createdAt = std::chrono::steady_clock::now();
 
     // How loading went. A job whose input could not be read creates, empties
     // and views no file at all.

@@ -52,6 +52,10 @@ OptionScan scanOptions(int count, const char* const* words) {
             scan.writeRtf = true;
         } else if (word == "-nortf") {
             scan.writeRtf = false;
+        } else if (word == "-html") {
+            scan.writeHtml = true;
+        } else if (word == "-grmsvg") {
+            scan.writeGrmSvg = true;
         } else if (word == "-kslen") {
             keyLengthPosition = position;
         } else if (word == "-partlen") {

@@ -17,6 +17,8 @@ struct RepeatMapRequest {
 struct OptionScan {
     std::optional<bool> writeTxt;
     std::optional<bool> writeRtf;
+    bool writeHtml = false;    // "-html"
+    bool writeGrmSvg = false;  // "-grmsvg"
     std::optional<std::int32_t> keyStringLength;  // 1..16 when set
     std::optional<std::uint32_t> partLength;      // never 0 when set
     std::optional<std::uint32_t> peakFilter;
@@ -40,8 +42,9 @@ struct OptionScan {
 // still read as a switch. "-help" puts the help text into `messages` where
 // the scan reaches it. "-grm" asks for a map of 100000 distances, the last
 // "-grm-M" with M other than 0 for one of M distances after it. "-bed" and
-// "-softmask" switch their setting on. Every other word, upper-case forms
-// included, is ignored.
+// "-softmask" switch their setting on. "-html" asks for the HTML report,
+// "-grmsvg" for a picture beside each GRM file. Every other word, upper-case
+// forms included, is ignored.
 OptionScan scanOptions(int count, const char* const* words);
 
 // M of a word "-grm-M" (M read like every number of the command line,

@@ -19,6 +19,8 @@ void applyOptions(AnalysisJob& job, int count, const char* const* words) {
     const OptionScan scan = scanOptions(count, words);
     if (scan.writeTxt) job.writeTxt = *scan.writeTxt;
     if (scan.writeRtf) job.writeRtf = *scan.writeRtf;
+    if (scan.writeHtml) job.writeHtml = true;
+    if (scan.writeGrmSvg) job.writeGrmSvg = true;
     if (scan.keyStringLength) job.keyStringLength = *scan.keyStringLength;
     if (scan.partLength) job.partLength = *scan.partLength;
     if (scan.peakFilter) job.peakFilter = *scan.peakFilter;

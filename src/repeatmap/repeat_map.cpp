@@ -3,6 +3,7 @@
 #include "detect/repeat_map_histogram.h"
 #include "driver/analysis_job.h"
 #include "repeatmap/grm_file.h"
+#include "repeatmap/grm_svg.h"
 
 void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     // A job whose input could not be read leaves every file alone.
@@ -19,4 +20,5 @@ void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     map.keyLength = job.keyStringLength;
     // Named like the reports: a compressed input without its ".gz".
     if (!writeGrmFile(map, maxLength, job.namingPath, job.console)) job.outputFailed = true;
+    if (job.writeGrmSvg && !writeGrmPicture(map, maxLength, job.namingPath, job.console)) job.outputFailed = true;
 }

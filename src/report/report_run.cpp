@@ -8,6 +8,7 @@
 #include "detect/find_repeats.h"
 #include "driver/analysis_job.h"
 #include "report/bed_report.h"
+#include "report/html_report.h"
 #include "report/job_progress.h"
 #include "report/ordered_parts.h"
 #include "report/rtf_report.h"
@@ -22,6 +23,7 @@ constexpr std::uint32_t kDefaultPartLength = 1000000;
 struct SearchedPart {
     RepeatList list;
     std::string messages;  // invalid-letter messages, in the part's place on the console
+    std::vector<std::uint32_t> periods;  // the periods the search used, for the HTML report only
 };
 
 // Far more threads than any machine has would only cost memory (and could
@@ -43,6 +45,7 @@ WrittenReports writeReports(AnalysisJob& job) {
     if (!job.inputReadable()) return {};
 
     beginReports(job);
+    HtmlReport html(job);
     const std::uint32_t length = job.sequence.length;
     const std::uint32_t partLength = job.partLength != 0 ? job.partLength : kDefaultPartLength;
     const SearchSettings settings{partLength, job.peakFilter, job.keyStringLength, job.softMask};
@@ -69,6 +72,10 @@ WrittenReports writeReports(AnalysisJob& job) {
             SearchedPart searched;
             searched.list = searches[worker].findRepeats(text + start, letterCount, start, settings,
                                                          searched.messages);
+            if (html.wanted()) {
+                const auto periods = searches[worker].lastPeriods();
+                searched.periods.assign(periods.begin(), periods.end());
+            }
             return searched;
         },
         [&](std::uint64_t part, SearchedPart& searched) {
@@ -77,8 +84,12 @@ WrittenReports writeReports(AnalysisJob& job) {
             if (job.writeRtf) writeRtfPart(job, searched.list);
             if (job.writeTxt) writeTextPart(job, searched.list);
             if (job.writeBed) writeBedPart(job, searched.list);
+            html.addPart(searched.list, searched.periods);
             progress.partDone(lettersOf(part));
         });
     progress.clear();
-    return finishReports(job);
+    const WrittenReports written = finishReports(job);
+    std::vector<RepeatSearch>().swap(searches);  // the HTML report's repeat map needs their memory
+    html.finish();
+    return written;
 }
