@@ -30,6 +30,8 @@ std::uint32_t numberOf(const std::string& word) {
 struct Expected {
     std::optional<bool> writeTxt;
     std::optional<bool> writeRtf;
+    bool writeHtml = false;
+    bool writeGrmSvg = false;
     std::optional<std::int32_t> keyStringLength;
     std::optional<std::uint32_t> partLength;
     std::optional<std::uint32_t> peakFilter;
@@ -52,6 +54,8 @@ Expected model(const std::vector<std::string>& words, int count, const std::stri
         else if (w == "-notxt") e.writeTxt = false;
         else if (w == "-rtf") e.writeRtf = true;
         else if (w == "-nortf") e.writeRtf = false;
+        else if (w == "-html") e.writeHtml = true;
+        else if (w == "-grmsvg") e.writeGrmSvg = true;
         else if (w == "-kslen") kslen = i;
         else if (w == "-partlen") partlen = i;
         else if (w == "-GRMfilter") filter = i;
@@ -104,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(scan.writeTxt == expected.writeTxt);
     check(scan.writeRtf == expected.writeRtf);
+    check(scan.writeHtml == expected.writeHtml);
+    check(scan.writeGrmSvg == expected.writeGrmSvg);
     check(scan.keyStringLength == expected.keyStringLength);
     check(scan.partLength == expected.partLength);
     check(scan.peakFilter == expected.peakFilter);
