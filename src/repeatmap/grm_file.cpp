@@ -1,21 +1,14 @@
 #include "repeatmap/grm_file.h"
 
+#include <charconv>
+
 #include "driver/input_naming.h"
 #include "input/output_file.h"
 
 namespace {
 
-// Writes `value` in decimal at `out` (at most ten digits); returns the end.
-char* putDecimal(char* out, std::uint32_t value) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) *out++ = digits[--count];
-    return out;
-}
+// Writes `value` in decimal at `out` (room for ten digits); returns the end.
+char* putDecimal(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "report/bed_report.h"
 
+#include "report/number_field.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -23,12 +25,6 @@ bool isVisible(char c) { return c > ' ' && c < '\x7f'; }
 // would split a column, a line end a line.
 void appendVisible(std::string& out, std::string_view text) {
     for (const char c : text) out += isVisible(c) ? c : '_';
-}
-
-void appendNumber(std::string& out, std::uint64_t value) {
-    char digits[20];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
 }
 
 std::string_view firstHeaderWord(std::string_view header) {
@@ -74,24 +70,24 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 
     out += chrom;
     out += '\t';
-    appendNumber(out, start);
+    reportfield::appendDecimal(out, start);
     out += '\t';
-    appendNumber(out, end);
+    reportfield::appendDecimal(out, end);
     out += '\t';
     const std::string_view letters =
         reportletters::lettersBetween(sequence, first.start, std::uint64_t{first.start} + first.length);
     if (first.length <= kLongestNamedUnit && !letters.empty()) {
         appendVisible(out, letters);
     } else {
-        appendNumber(out, first.length);
+        reportfield::appendDecimal(out, first.length);
         out += "bp";
     }
     out += '\t';
-    appendNumber(out, std::min(copyCount, kHighestScore));
+    reportfield::appendDecimal(out, std::min(copyCount, kHighestScore));
     out += "\t.\t";
-    appendNumber(out, first.length);
+    reportfield::appendDecimal(out, first.length);
     out += '\t';
-    appendNumber(out, copyCount);
+    reportfield::appendDecimal(out, copyCount);
     out += '\n';
 }
 

@@ -1,5 +1,7 @@
 #include "report/html_data.h"
 
+#include "report/number_field.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -30,20 +32,6 @@ constexpr std::array<std::int8_t, 256> makeLetterCodes() {
 }
 constexpr std::array<std::int8_t, 256> kLetterCodes = makeLetterCodes();
 
-void appendNumber(std::string& out, std::uint64_t value) {
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) out += digits[--count];
-}
-
-void appendSigned(std::string& out, std::int64_t value) {
-    if (value < 0) out += '-';
-    appendNumber(out, static_cast<std::uint64_t>(value < 0 ? -value : value));
-}
 
 void appendLetterValue(std::string& out, std::string_view letters) {
     const bool packable = letters.size() >= 2 && std::all_of(letters.begin(), letters.end(), [](char letter) {
@@ -85,13 +73,13 @@ void appendPackedLetters(std::string& out, std::string_view letters) {
 void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart) {
     const RepeatCopy& first = copies.front();
     const RepeatCopy& last = copies.back();
-    appendSigned(out, std::int64_t{first.start} - previousStart);
+    reportfield::appendDecimal(out, std::int64_t{first.start} - previousStart);
     out += ',';
-    appendSigned(out, std::int64_t{last.start} + (last.length > 0 ? last.length - 1 : 0) - first.start);
+    reportfield::appendDecimal(out, std::int64_t{last.start} + (last.length > 0 ? last.length - 1 : 0) - first.start);
     out += ',';
-    appendNumber(out, first.length);
+    reportfield::appendDecimal(out, first.length);
     out += ',';
-    appendNumber(out, copies.size());
+    reportfield::appendDecimal(out, copies.size());
 }
 
 void appendLetters(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
@@ -107,9 +95,9 @@ void appendLetters(std::string& out, std::span<const RepeatCopy> copies, std::st
         for (std::size_t i = 0; i < copies.size(); ++i) {
             const RepeatCopy& copy = copies[i];
             if (i > 0) out += ',';
-            appendNumber(out, copy.start);
+            reportfield::appendDecimal(out, copy.start);
             out += ',';
-            appendNumber(out, copy.length);
+            reportfield::appendDecimal(out, copy.length);
             out += ',';
             const std::uint64_t from = copy.start;
             const std::uint64_t to = from + copy.length;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,15 @@ inline void appendNumber(std::string& out, std::uint32_t value) {
     } while (value != 0);
     while (i > 0) field[--i] = ' ';
     out.append(field, kWidth);
+}
+
+// Appends `value` in decimal, without field width (signed values with
+// their minus sign).
+template <typename Integer>
+inline void appendDecimal(std::string& out, Integer value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
 }
 
 // Appends a column word (at most 10 characters), right-aligned in 10.
