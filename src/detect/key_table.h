@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "detect/key_coding.h"
+#include "detect/large_page_allocator.h"
 
 // One occurrence of a key: the packed window (two bits a letter, first letter
 // highest, A 0 C 1 G 2 T 3) and the index of its first letter in the letters
@@ -23,25 +24,39 @@ struct KeyEntry {
 // any before it.
 class EntryBlock {
 public:
+    EntryBlock() = default;
+    EntryBlock(EntryBlock&& other) noexcept { swap(other); }
+    EntryBlock& operator=(EntryBlock&& other) noexcept {
+        EntryBlock(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~EntryBlock() { release(); }
+
     // Room for at least `count` entries; earlier contents are not kept when
     // the block has to grow. Fresh slots are not initialised.
     KeyEntry* reserve(std::size_t count) {
         if (count > capacity_) {
-            data_.reset();
-            data_ = std::make_unique_for_overwrite<KeyEntry[]>(count);
+            release();
+            data_ = LargePageAllocator<KeyEntry>().allocate(count);
             capacity_ = count;
         }
-        return data_.get();
+        return data_;
     }
-    KeyEntry* data() const { return data_.get(); }
+    KeyEntry* data() const { return data_; }
     std::size_t capacity() const { return capacity_; }
     void swap(EntryBlock& other) noexcept {
-        data_.swap(other.data_);
+        std::swap(data_, other.data_);
         std::swap(capacity_, other.capacity_);
     }
 
 private:
-    std::unique_ptr<KeyEntry[]> data_;
+    void release() noexcept {
+        if (data_ != nullptr) LargePageAllocator<KeyEntry>().deallocate(data_, capacity_);
+        data_ = nullptr;
+        capacity_ = 0;
+    }
+
+    KeyEntry* data_ = nullptr;
     std::size_t capacity_ = 0;
 };
 

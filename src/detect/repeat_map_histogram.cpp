@@ -54,7 +54,7 @@ DistanceHistogram mapBySmallKeys(const char* text, std::uint32_t length, int k, 
     std::vector<std::uint32_t> lastPosition(std::size_t{1} << (2 * k), kNone);
     DistanceHistogram map;
     map.keyLength = k;
-    std::vector<std::uint32_t>& counts = map.counts;
+    DistanceCounts& counts = map.counts;
     {
         MessageSink messages(console);
         keycoding::forEachKey(

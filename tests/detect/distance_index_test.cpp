@@ -43,7 +43,7 @@ TEST(DistanceHistogram, CountsEveryDistance) {
     for (const Case& c : cases) {
         const DistanceHistogram histogram = buildDistanceHistogram(c.distances, 6);
         EXPECT_EQ(histogram.size, c.counts.size());
-        EXPECT_EQ(histogram.counts, c.counts);
+        EXPECT_EQ(std::vector<std::uint32_t>(histogram.counts.begin(), histogram.counts.end()), c.counts);
         EXPECT_EQ(histogram.keyLength, 6);
     }
 }

@@ -35,7 +35,7 @@ TEST(FindRepeats, WorkedExample) {
     KeyTable table = buildKeyTable(kExample.data(), 22, 2, messages);
     DistanceHistogram histogram;
     histogramOfNextDistances(table, histogram);
-    EXPECT_EQ(histogram.counts, (std::vector<std::uint32_t>{7, 0, 13, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(std::vector<std::uint32_t>(histogram.counts.begin(), histogram.counts.end()), (std::vector<std::uint32_t>{7, 0, 13, 0, 0, 0, 0, 1}));
     PeakFinder finder;
     std::vector<std::uint32_t> peaks;
     while (const std::uint32_t peak = finder.nextPeak(histogram, peakThreshold(22, keyLength(2)))) peaks.push_back(peak);

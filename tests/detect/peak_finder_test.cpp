@@ -10,7 +10,7 @@ namespace {
 DistanceHistogram histogramOf(std::vector<std::uint32_t> counts) {
     DistanceHistogram histogram;
     histogram.size = static_cast<std::uint32_t>(counts.size());
-    histogram.counts = std::move(counts);
+    histogram.counts.assign(counts.begin(), counts.end());
     return histogram;
 }
 

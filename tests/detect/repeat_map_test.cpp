@@ -35,7 +35,7 @@ TEST(RepeatMap, WorkedExamples) {
     for (const Case& c : cases) {
         const DistanceHistogram map = mapOf(c.text, c.keyLength);
         const std::vector<std::uint32_t> expected = c.counts == std::vector<std::uint32_t>{0} ? std::vector<std::uint32_t>{} : c.counts;
-        EXPECT_EQ(map.counts, expected) << c.text << " k=" << c.keyLength;
+        EXPECT_EQ(std::vector<std::uint32_t>(map.counts.begin(), map.counts.end()), expected) << c.text << " k=" << c.keyLength;
         EXPECT_EQ(map.size, expected.size());
         EXPECT_EQ(map.keyLength, c.keyLength);
     }
@@ -97,13 +97,13 @@ TEST(RepeatMap, EqualsTheLastPositionRule) {
                 expected[0] += static_cast<std::uint32_t>(lastPosition.size());
             }
             const DistanceHistogram map = mapOf(text, k);
-            ASSERT_EQ(map.counts, expected) << "length " << text.size() << " k=" << k;
+            ASSERT_EQ(std::vector<std::uint32_t>(map.counts.begin(), map.counts.end()), expected) << "length " << text.size() << " k=" << k;
             ASSERT_EQ(map.size, expected.size());
             for (const std::uint32_t chunk : {700u, 20000u}) {
                 std::ostringstream console;
                 const DistanceHistogram chunked = computeRepeatMapInChunks(
                     text.data(), static_cast<std::uint32_t>(text.size()), k, console, chunk);
-                ASSERT_EQ(chunked.counts, expected) << "length " << text.size() << " k=" << k << " chunk " << chunk;
+                ASSERT_EQ(std::vector<std::uint32_t>(chunked.counts.begin(), chunked.counts.end()), expected) << "length " << text.size() << " k=" << k << " chunk " << chunk;
                 ASSERT_EQ(chunked.size, expected.size());
             }
         }

@@ -16,7 +16,7 @@ using testsupport::readFile;
 DistanceHistogram histogram(std::vector<std::uint32_t> counts, int keyLength) {
     DistanceHistogram map;
     map.size = static_cast<std::uint32_t>(counts.size());
-    map.counts = std::move(counts);
+    map.counts.assign(counts.begin(), counts.end());
     map.keyLength = keyLength;
     return map;
 }
