@@ -12,6 +12,12 @@ constexpr std::uint32_t kMaxBridgedPeriods = 5;
 // Largest difference between expected and found copies inside a bridged gap.
 constexpr double kBridgeTolerance = 1.2;
 
+// The occurrences of several keys merged by position; no two share one.
+void sortByPosition(std::vector<KeyOccurrence>& occurrences) {
+    std::sort(occurrences.begin(), occurrences.end(),
+              [](const KeyOccurrence& a, const KeyOccurrence& b) { return a.position < b.position; });
+}
+
 }  // namespace
 
 void gatherOccurrences(std::span<const KeyEntry> keyOrdered, const CandidateList& list,
@@ -29,8 +35,26 @@ void gatherOccurrences(std::span<const KeyEntry> keyOrdered, const CandidateList
             out.push_back(KeyOccurrence{it->position, distance, singlePair});
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const KeyOccurrence& a, const KeyOccurrence& b) { return a.position < b.position; });
+    sortByPosition(out);
+}
+
+void gatherOccurrences(const ShortKeyIndex& index, const CandidateList& list, std::vector<KeyOccurrence>& out) {
+    out.clear();
+    for (std::uint32_t s = 0; s < list.count; ++s) {
+        const Candidate& candidate = list.slots[s];
+        const bool singlePair = candidate.pairCount == 1;
+        // A candidate key recurs, so it occurs; its occurrences are
+        // followed from the last one back.
+        std::uint32_t position = index.lastPosition(candidate.key);
+        std::uint32_t distance = 0;  // to the occurrence visited before, which follows it
+        for (;;) {
+            out.push_back(KeyOccurrence{position, distance, singlePair});
+            distance = index.previousDistance(position);
+            if (distance == 0) break;
+            position -= distance;
+        }
+    }
+    sortByPosition(out);
 }
 
 void scanCopies(std::span<const KeyOccurrence> occurrences, std::uint32_t period, std::uint32_t offset,

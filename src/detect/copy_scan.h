@@ -7,6 +7,7 @@
 #include "detect/candidate_list.h"
 #include "detect/key_table.h"
 #include "detect/repeat_list.h"
+#include "detect/short_key_index.h"
 
 // One occurrence of a candidate key of a period, as the copy scan sees it.
 struct KeyOccurrence {
@@ -21,6 +22,9 @@ struct KeyOccurrence {
 // only their own occurrences are visited.
 void gatherOccurrences(std::span<const KeyEntry> keyOrdered, const CandidateList& list,
                        std::vector<KeyOccurrence>& out);
+
+// The same from a part's short-key index.
+void gatherOccurrences(const ShortKeyIndex& index, const CandidateList& list, std::vector<KeyOccurrence>& out);
 
 // Follows the candidate keys of one period through the part and turns each
 // run of copies into a record of `repeats`.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "detect/distance_index.h"
+#include "detect/key_scan.h"
 #include "detect/peak_finder.h"
 
 std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& settings) {
@@ -14,16 +15,47 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 
 RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                      const SearchSettings& settings, std::string& messages) {
-    RepeatList repeats;
     periods_.clear();
+    if (keycoding::usableKeyLength(settings.keyLength) <= ShortKeyIndex::kMaxKeyLength)
+        return findWithShortKeys(letters, letterCount, offset, settings, messages);
+    return findWithKeyTable(letters, letterCount, offset, settings, messages);
+}
+
+void RepeatSearch::findPeriods(std::uint32_t letterCount, const SearchSettings& settings) {
+    const std::uint32_t threshold = peakThreshold(letterCount, settings);
+    PeakFinder finder;
+    while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
+}
+
+RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                                           const SearchSettings& settings, std::string& messages) {
+    RepeatList repeats;
+    const keycoding::CodeTable& codes = keycoding::letterCodes(settings.softMask);
+    shortKeys_.build(letters, letterCount, settings.keyLength, codes, messages, histogram_);
+    if (shortKeys_.windowCount() == 0) return repeats;
+    findPeriods(letterCount, settings);
+    if (periods_.empty()) return repeats;
+
+    std::vector<CandidateList>& lists = candidates_.collect(shortKeys_, letters, letterCount, codes, periods_);
+    for (CandidateList& list : lists) filterCandidates(list);
+    RepeatRecord working;
+    for (std::size_t j = 0; j < periods_.size(); ++j) {
+        gatherOccurrences(shortKeys_, lists[j], occurrences_);
+        scanCopies(occurrences_, periods_[j], offset, working, repeats);
+    }
+    repeats.sortByFirstCopy(0, static_cast<std::int64_t>(repeats.count()) - 1);
+    return repeats;
+}
+
+RepeatList RepeatSearch::findWithKeyTable(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                                          const SearchSettings& settings, std::string& messages) {
+    RepeatList repeats;
     buildKeyTable(table_, letters, letterCount, settings.keyLength, messages,
                   keycoding::letterCodes(settings.softMask));
     if (table_.count == 0) return repeats;
     histogramOfNextDistances(table_, histogram_);  // puts the table in key order
     const std::span<const KeyEntry> keyOrdered = table_.items();
-    const std::uint32_t threshold = peakThreshold(letterCount, settings);
-    PeakFinder finder;
-    while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
+    findPeriods(letterCount, settings);
     if (periods_.empty()) return repeats;
 
     std::vector<CandidateList>& lists = candidates_.collect(keyOrdered, periods_);

@@ -10,6 +10,7 @@
 #include "detect/key_table.h"
 #include "detect/period_candidates.h"
 #include "detect/repeat_list.h"
+#include "detect/short_key_index.h"
 
 // The settings of a search, as the analysis job holds them.
 struct SearchSettings {
@@ -37,8 +38,9 @@ RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std
 
 // The same search, keeping its working memory from one part to the next, so
 // that a run over many parts does not get and clear fresh memory each time:
-// about 20 bytes a letter of the largest part so far (16 for the key table
-// and its sort, 4 for the histogram). One object per thread; the results
+// about 8 bytes a letter of the largest part so far for keys of up to 8
+// letters (distances to the next occurrence and the histogram), 20 for
+// longer keys (16 for the key table and its sort, 4 for the histogram). One object per thread; the results
 // equal those of findRepeatsInPart.
 class RepeatSearch {
 public:
@@ -50,6 +52,16 @@ public:
     std::span<const std::uint32_t> lastPeriods() const { return periods_; }
 
 private:
+    // Keys of up to 8 letters go through the short-key index, longer ones
+    // through the key table sorted by key; both give the same repeats.
+    RepeatList findWithShortKeys(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                                 const SearchSettings& settings, std::string& messages);
+    RepeatList findWithKeyTable(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
+                                const SearchSettings& settings, std::string& messages);
+    // The periods of the histogram just built, into periods_.
+    void findPeriods(std::uint32_t letterCount, const SearchSettings& settings);
+
+    ShortKeyIndex shortKeys_;
     KeyTable table_;
     DistanceHistogram histogram_;
     std::vector<std::uint32_t> periods_;

@@ -2,19 +2,31 @@
 
 #include <algorithm>
 
-std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry> keyOrdered,
-                                                        std::span<const std::uint32_t> periods) {
+void CandidateCollector::prepare(std::span<const std::uint32_t> periods) {
     lists_.assign(periods.size(), CandidateList{});
-    if (periods.empty() || keyOrdered.empty()) return lists_;
-
     // The period of a pair is found with one look-up.
-    slotOfDistance_.assign(std::size_t{periods.back()} + 1, 0);
+    slotOfDistance_.assign(periods.empty() ? 0 : std::size_t{periods.back()} + 1, 0);
     for (std::uint32_t j = 0; j < periods.size(); ++j) slotOfDistance_[periods[j]] = j + 1;
-    const std::uint32_t* slotOfDistance = slotOfDistance_.data();
-    const std::size_t lookupSize = slotOfDistance_.size();
-
     collectors_.assign(periods.size(), Collector{0, 0, 0});
     touched_.resize(periods.size());
+}
+
+void CandidateCollector::closeGroup(std::uint32_t key, std::size_t& touchedCount) {
+    // Only the collectors the group touched are offered and cleared.
+    for (std::size_t t = 0; t < touchedCount; ++t) {
+        Collector& collector = collectors_[touched_[t]];
+        offerCandidate(lists_[touched_[t]], key, collector.firstPosition, collector.lastPosition, collector.pairCount);
+        collector.pairCount = 0;
+    }
+    touchedCount = 0;
+}
+
+std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry> keyOrdered,
+                                                        std::span<const std::uint32_t> periods) {
+    prepare(periods);
+    if (periods.empty() || keyOrdered.empty()) return lists_;
+    const std::uint32_t* slotOfDistance = slotOfDistance_.data();
+    const std::size_t lookupSize = slotOfDistance_.size();
     // Locals, not members, in the loop: stores through the collectors could
     // otherwise alias them and force reloads on every entry.
     Collector* collectors = collectors_.data();
@@ -36,16 +48,62 @@ std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry
             }
             collector.lastPosition = entry.position;
         } else if (touchedCount != 0) {
-            // The last occurrence of a key closes its group; only the
-            // collectors it touched are offered and cleared.
-            for (std::size_t t = 0; t < touchedCount; ++t) {
-                Collector& collector = collectors[touched[t]];
-                offerCandidate(lists_[touched[t]], entry.key, collector.firstPosition, collector.lastPosition,
-                               collector.pairCount);
-                collector.pairCount = 0;
-            }
-            touchedCount = 0;
+            // The last occurrence of a key closes its group.
+            closeGroup(entry.key, touchedCount);
         }
+    }
+    return lists_;
+}
+
+std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& index, const char* letters,
+                                                        std::uint32_t letterCount, const keycoding::CodeTable& codes,
+                                                        std::span<const std::uint32_t> periods) {
+    prepare(periods);
+    if (periods.empty() || index.windowCount() == 0) return lists_;
+    const std::uint32_t* slotOfDistance = slotOfDistance_.data();
+    const std::size_t lookupSize = slotOfDistance_.size();
+    const int keyLength = index.keyLength();
+
+    // The pairs at a period, found at their second occurrence; within a key
+    // that is the order of their first occurrences. A position without a
+    // pair has distance 0, which is no period.
+    // One bit per distance tells the periods apart: small enough to stay in
+    // the core's cache while the distances of the whole part stream past.
+    periodBits_.assign((lookupSize + 63) / 64, 0);
+    for (const std::uint32_t period : periods) periodBits_[period / 64] |= std::uint64_t{1} << (period % 64);
+    const std::uint64_t* isPeriod = periodBits_.data();
+    pairs_.clear();
+    const std::uint32_t* previous = index.previousDistances();
+    for (std::uint32_t position = 0; position < letterCount; ++position) {
+        const std::uint32_t distance = previous[position];
+        if (distance >= lookupSize || (isPeriod[distance / 64] >> (distance % 64) & 1) == 0) continue;
+        const std::uint32_t slot = slotOfDistance[distance];
+        const std::uint32_t start = position - distance;
+        pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
+    }
+    if (pairs_.empty()) return lists_;
+
+    // Into key order, keeping position order within a key (a counting sort
+    // is stable), which is the order the key-ordered table visits them in.
+    const std::size_t keyCount = std::size_t{1} << (2 * keyLength);
+    keyStarts_.assign(keyCount + 1, 0);
+    for (const PeriodPair& pair : pairs_) ++keyStarts_[pair.key + 1];
+    for (std::size_t key = 0; key < keyCount; ++key) keyStarts_[key + 1] += keyStarts_[key];
+    orderedPairs_.resize(pairs_.size());
+    for (const PeriodPair& pair : pairs_) orderedPairs_[keyStarts_[pair.key]++] = pair;
+
+    Collector* collectors = collectors_.data();
+    std::uint32_t* touched = touched_.data();
+    std::size_t touchedCount = 0;
+    for (std::size_t v = 0; v < orderedPairs_.size(); ++v) {
+        const PeriodPair& pair = orderedPairs_[v];
+        Collector& collector = collectors[pair.slot - 1];
+        if (collector.pairCount++ == 0) {
+            touched[touchedCount++] = pair.slot - 1;
+            collector.firstPosition = pair.position;
+        }
+        collector.lastPosition = pair.position;
+        if (v + 1 == orderedPairs_.size() || orderedPairs_[v + 1].key != pair.key) closeGroup(pair.key, touchedCount);
     }
     return lists_;
 }

@@ -269,4 +269,43 @@ TEST(FindRepeats, EqualsAPlainTranscriptionOnRandomParts) {
     EXPECT_GT(records, 300u);  // the rounds did find repeats to compare
 }
 
+// A long part like a stretch of a genome: random letters with arrays of
+// units from 2 to 400 letters (a few per cent of letters changed), N runs and
+// one letter that is no nucleotide.
+std::string genomeLikePart(std::mt19937& random, std::uint32_t length) {
+    std::string letters(length, 'A');
+    for (char& c : letters) c = "ACGT"[random() % 4];
+    for (int arrays = 0; arrays < 40; ++arrays) {
+        const std::uint32_t unit = arrays % 4 == 0 ? 100 + random() % 300 : 2 + random() % 60;
+        const std::uint32_t at = random() % length;
+        const std::uint32_t end = std::min<std::uint32_t>(length, at + unit * (3 + random() % 60));
+        for (std::uint32_t i = at + unit; i < end; ++i)
+            letters[i] = random() % 30 == 0 ? "ACGT"[random() % 4] : letters[i - unit];
+    }
+    for (int runs = 0; runs < 5; ++runs) {
+        const std::uint32_t at = random() % length;
+        std::fill_n(letters.begin() + at, std::min<std::uint32_t>(length - at, 1 + random() % 5000), 'N');
+    }
+    letters[random() % length] = 'x';
+    return letters;
+}
+
+TEST(FindRepeats, EqualsAPlainTranscriptionOnLongParts) {
+    std::mt19937 random(77);
+    RepeatSearch reused;
+    for (const int keyLength : {8, 5, 12}) {
+        const std::string letters = genomeLikePart(random, 400000);
+        SearchSettings settings;
+        settings.keyLength = keyLength;
+        std::string expectedMessages;
+        const RepeatList expected = reference::findRepeats(letters, 3000000, settings, expectedMessages);
+        std::string messages;
+        const RepeatList found =
+            reused.findRepeats(letters.data(), static_cast<std::uint32_t>(letters.size()), 3000000, settings, messages);
+        EXPECT_GT(expected.count(), 20u) << "k=" << keyLength;
+        ASSERT_EQ(recordsOf(found), recordsOf(expected)) << "k=" << keyLength;
+        EXPECT_EQ(messages, expectedMessages);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "detect/distance_histogram.h"
+#include "detect/key_coding.h"
+#include "detect/large_page_allocator.h"
+
+// The key occurrences of a part for keys of up to 8 letters, kept as chains
+// instead of a key-ordered table: with at most 65,536 keys, one table of the
+// last position of every key fits in a core's own cache, so a single pass in
+// position order links every occurrence to the next one of its key and
+// counts the distance histogram, with no sort. Each occurrence keeps the
+// distance back to the previous occurrence of its key (a write in position
+// order, where a link forward would be a scattered one); a key's occurrences
+// are followed from its last one backwards.
+class ShortKeyIndex {
+public:
+    // The longest key this index takes.
+    static constexpr int kMaxKeyLength = 8;
+
+    // No key occurs at this position (never a position of a part).
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    // Indexes the windows of `keyLength` letters (1..8) of `letterCount`
+    // letters from `letters`, the same windows, in the same order, as a key
+    // table of those letters holds; invalid letters are reported to
+    // `messages` and count as A. Refills `histogram` with the next-occurrence
+    // distances of the windows, exactly as the key-ordered table counts them
+    // (empty when there is no window). The memory is kept for the next part.
+    void build(const char* letters, std::uint32_t letterCount, int keyLength, const keycoding::CodeTable& codes,
+               std::string& messages, DistanceHistogram& histogram);
+
+    // The key length of the last build.
+    int keyLength() const { return keyLength_; }
+
+    // Windows found by the last build.
+    std::uint32_t windowCount() const { return windowCount_; }
+
+    // The last position of `key`, or kNone when it does not occur.
+    std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
+
+    // The distance from the window at `position` back to the previous window
+    // with the same key, 0 when there is none or no window starts at
+    // `position`.
+    std::uint32_t previousDistance(std::uint32_t position) const { return previous_[position]; }
+
+    // The distances back of every position of the part, for a pass in
+    // position order.
+    const std::uint32_t* previousDistances() const { return previous_.data(); }
+
+private:
+    int keyLength_ = 0;
+    std::uint32_t windowCount_ = 0;
+    std::vector<std::uint32_t> last_;  // per key
+    std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> previous_;  // per position
+};
+
+// The key of the window of `keyLength` letters at `letters`, which no N
+// breaks, coded as the key builders code it (an invalid letter counts as A).
+inline std::uint32_t keyOfWindow(const char* letters, int keyLength, const keycoding::CodeTable& codes) {
+    std::uint32_t key = 0;
+    for (int i = 0; i < keyLength; ++i) {
+        const std::uint32_t code = codes[static_cast<unsigned char>(letters[i])];
+        key = (key << 2) | (code > 3 ? 0 : code);
+    }
+    return key;
+}
