@@ -32,7 +32,7 @@ RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t le
     RepeatList repeats;
     const keycoding::CodeTable& codes = keycoding::letterCodes(settings.softMask);
     shortKeys_.build(letters, letterCount, settings.keyLength, codes, messages, histogram_);
-    if (shortKeys_.windowCount() == 0) return repeats;
+    if (!shortKeys_.hasWindows()) return repeats;
     findPeriods(letterCount, settings);
     if (periods_.empty()) return repeats;
 

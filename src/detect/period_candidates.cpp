@@ -59,7 +59,7 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
                                                         std::uint32_t letterCount, const keycoding::CodeTable& codes,
                                                         std::span<const std::uint32_t> periods) {
     prepare(periods);
-    if (periods.empty() || index.windowCount() == 0) return lists_;
+    if (periods.empty() || !index.hasWindows()) return lists_;
     const std::uint32_t* slotOfDistance = slotOfDistance_.data();
     const std::size_t lookupSize = slotOfDistance_.size();
     const int keyLength = index.keyLength();

@@ -12,32 +12,49 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     histogram.keyLength = keyLength_;
     histogram.size = 0;
     histogram.counts.clear();
-    windowCount_ = 0;
+    keyCount_ = 0;
     if (letterCount == 0) return;
 
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
     std::uint32_t distinctKeys = 0;
-    std::uint32_t windows = 0;
-    std::uint32_t written = 0;  // positions below this have their distance
     // First the links alone: the table of last positions stays in the
-    // core's cache and the distances are written in order.
-    keycoding::forEachKey(
-        letters, letterCount, keyLength_, codes,
-        [&](std::uint32_t key, std::uint32_t position) {
-            // Positions without a window (around an N) have no previous occurrence.
-            while (written < position) previous[written++] = 0;
-            const std::uint32_t before = last[key];
-            last[key] = position;
-            distinctKeys += before == kNone;
-            previous[position] = before == kNone ? 0 : position - before;
-            written = position + 1;
-            ++windows;
-        },
-        [&](std::uint32_t index) { keycoding::appendInvalidLetterMessage(messages, index); });
-    std::fill(previous + written, previous + letterCount, 0u);
-    windowCount_ = windows;
-    if (windows == 0) return;
+    // core's cache and the distances are written in order. The window walk
+    // is the key scan's (shift, add, mask; an N restarts the window, any
+    // other letter outside A, C, G, T is reported and counts as A), written
+    // out so that its state stays in registers.
+    const std::uint32_t mask = keycoding::keyMask(keyLength_);
+    const auto window = static_cast<std::uint32_t>(keyLength_);
+    std::uint32_t key = 0;
+    std::uint32_t run = 0;  // letters since the last N (or the start)
+    for (std::uint32_t j = 0; j < letterCount; ++j) {
+        std::uint32_t code = codes[static_cast<unsigned char>(letters[j])];
+        if (code > 3) [[unlikely]] {
+            if (code == keycoding::kBreak) {
+                run = 0;
+                // No window starts here.
+                if (j + 1 >= window) previous[j + 1 - window] = 0;
+                continue;
+            }
+            keycoding::appendInvalidLetterMessage(messages, j);
+            code = 0;
+        }
+        key = ((key << 2) | code) & mask;
+        if (++run < window) {
+            if (j + 1 >= window) previous[j + 1 - window] = 0;  // a window broken by an N
+            continue;
+        }
+        const std::uint32_t position = j + 1 - window;
+        const std::uint32_t before = last[key];
+        last[key] = position;
+        distinctKeys += before == kNone;
+        previous[position] = before == kNone ? 0 : position - before;
+    }
+    // The last k - 1 positions start no window.
+    for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
+        previous[position] = 0;
+    keyCount_ = distinctKeys;
+    if (distinctKeys == 0) return;
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is
