@@ -1,5 +1,7 @@
 #include "detect/peak_finder.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether index i starts a new cluster rather than joining the one whose best
@@ -7,6 +9,24 @@ namespace {
 bool farFromCluster(std::uint32_t i, std::uint32_t b) {
     if (i <= 100) return i - b >= 2;
     return static_cast<double>(i - b) > 1.0 + 0.02 * static_cast<double>(i);
+}
+
+// The first index from `from` up to `end` whose counter reaches
+// `threshold`, or `end`. Nearly all counters of a part stay far below it, so
+// blocks of 16 are ruled out at once by their largest counter (a loop the
+// compiler turns into vector instructions).
+std::uint32_t firstReaching(const std::uint32_t* counts, std::uint32_t from, std::uint32_t end,
+                            std::uint32_t threshold) {
+    constexpr std::uint32_t kBlock = 16;
+    std::uint32_t i = from;
+    while (end - i >= kBlock) {
+        std::uint32_t highest = 0;
+        for (std::uint32_t k = 0; k < kBlock; ++k) highest = std::max(highest, counts[i + k]);
+        if (highest >= threshold) break;
+        i += kBlock;
+    }
+    while (i < end && counts[i] < threshold) ++i;
+    return i;
 }
 
 }  // namespace
@@ -23,8 +43,8 @@ std::uint32_t PeakFinder::nextPeak(const DistanceHistogram& histogram, std::uint
         return 0;
     }
     const std::uint32_t* c = histogram.counts.data();
-    for (auto i = static_cast<std::uint32_t>(cursor_); i < n; ++i) {
-        if (c[i] < threshold) continue;
+    const auto end = static_cast<std::uint32_t>(n);
+    for (auto i = static_cast<std::uint32_t>(cursor_); (i = firstReaching(c, i, end, threshold)) < end; ++i) {
         if (farFromCluster(i, b)) {
             best_ = i;
             cursor_ = i + 1;
