@@ -61,6 +61,10 @@ struct HeaderLine {
 };
 
 HeaderLine readHeaderLine(const ContentReader& read, std::uint64_t size, char* text, std::size_t blockSize) {
+    // A header line is short as a rule: small blocks spare reading much of
+    // the file twice.
+    constexpr std::size_t kHeaderBlock = std::size_t{64} << 10;
+    blockSize = std::min(blockSize, kHeaderBlock);
     HeaderLine line;
     HeaderedParser parser(text);  // fed the header line alone, so it writes no text
     const std::unique_ptr<char[]> block(new char[blockSize]);

@@ -4,29 +4,39 @@
 
 namespace {
 
-// Sums in 8-bit lanes over short chunks so that the compiler can use vector
-// compares; a chunk never adds more than 255 to a lane.
-constexpr std::size_t kChunk = 255;
+// Sixteen bytes at once through the compiler's portable vector types.
+using ByteVector = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(ByteVector);
+
+ByteVector loadVector(const unsigned char* bytes) {
+    ByteVector vector;
+    std::memcpy(&vector, bytes, kLanes);
+    return vector;
+}
+
+// Whether a byte is dropped: a LF, or a CR whose follower is a LF.
+bool isDropped(unsigned char byte, int follower) { return byte == '\n' || (byte == '\r' && follower == '\n'); }
 
 }  // namespace
 
 std::size_t countKeptLineBytes(const char* data, std::size_t size, int next) {
-    if (size == 0) return 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     std::size_t dropped = 0;
-    // A byte is dropped when it is a LF, or a CR whose follower is a LF; the
-    // follower of the last byte is `next`.
-    const std::size_t paired = size - 1;
-    for (std::size_t start = 0; start < paired; start += kChunk) {
-        const std::size_t end = start + kChunk < paired ? start + kChunk : paired;
-        unsigned char chunkDropped = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            chunkDropped += static_cast<unsigned char>((bytes[i] == '\n') | ((bytes[i] == '\r') & (bytes[i + 1] == '\n')));
+    std::size_t i = 0;
+    // Each lane counts up to 255 dropped bytes before the lanes are summed;
+    // a lane also looks at the byte after its own, so the last byte waits
+    // for the scalar tail.
+    while (i + kLanes < size) {
+        ByteVector counts{};
+        for (int round = 0; round < 255 && i + kLanes < size; ++round, i += kLanes) {
+            const ByteVector here = loadVector(bytes + i);
+            const ByteVector after = loadVector(bytes + i + 1);
+            const auto dropMask = (here == '\n') | ((here == '\r') & (after == '\n'));
+            counts -= __builtin_convertvector(dropMask, ByteVector);  // a true lane is -1: 255
         }
-        dropped += chunkDropped;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) dropped += counts[lane];
     }
-    const unsigned char last = bytes[size - 1];
-    if (last == '\n' || (last == '\r' && next == '\n')) ++dropped;
+    for (; i < size; ++i) dropped += isDropped(bytes[i], i + 1 < size ? bytes[i + 1] : next);
     return size - dropped;
 }
 

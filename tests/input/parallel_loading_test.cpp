@@ -292,6 +292,36 @@ TEST(ParallelLoading, FileThatReadsDifferentlyTheSecondTimeIsToBeReadAgainWithin
     EXPECT_EQ(headerReads.load(), 1);
 }
 
+// The kept bytes one by one: the rule the scans must agree with.
+std::string keptBytesOneByOne(const std::string& bytes, int next) {
+    std::string kept;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int follower = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : next;
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && follower == '\n')) continue;
+        kept += bytes[i];
+    }
+    return kept;
+}
+
+TEST(RegionScan, LongStretchesAreCountedAndCopiedByTheRule) {
+    // Long enough for the counter's wide steps and its lane sums, with
+    // stretches where nearly every byte is dropped.
+    std::mt19937 random(3);
+    for (const std::size_t length : {std::size_t{17}, std::size_t{4095}, std::size_t{4097}, std::size_t{20000}}) {
+        for (const char* alphabet : {"\r\nA", "\n", "\r\n", "ACGT\r\n"}) {
+            std::string bytes;
+            for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % std::strlen(alphabet)];
+            for (const int next : {kNoNextByte, int{'\n'}}) {
+                const std::string kept = keptBytesOneByOne(bytes, next);
+                EXPECT_EQ(countKeptLineBytes(bytes.data(), bytes.size(), next), kept.size()) << length << alphabet;
+                std::string out(bytes.size(), '#');
+                copyKeptLineBytes(bytes.data(), bytes.size(), next, out.data(), out.size());
+                EXPECT_EQ(out.substr(0, kept.size()), kept) << length << alphabet;
+            }
+        }
+    }
+}
+
 TEST(RegionScan, KeptBytesAreCountedAndCopiedAlike) {
     const struct {
         std::string bytes;
