@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-void runTasksOnThreads(unsigned threads, std::size_t tasks,
+unsigned runTasksOnThreads(unsigned threads, std::size_t tasks,
                        const std::function<void(unsigned worker, std::size_t index)>& task) {
     std::atomic<std::size_t> nextTask{0};
     std::atomic<bool> failed{false};
@@ -39,4 +39,5 @@ void runTasksOnThreads(unsigned threads, std::size_t tasks,
     work(0);
     for (std::thread& helper : helpers) helper.join();
     if (error != nullptr) std::rethrow_exception(error);
+    return static_cast<unsigned>(helpers.size()) + 1;
 }

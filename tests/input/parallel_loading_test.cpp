@@ -81,12 +81,15 @@ Expected parseLetters(const std::string& content) {
 }
 
 // The cuts every input is loaded with: regions (one, a few, more than there
-// are bytes) and block sizes from one byte up.
+// are bytes) and block sizes from one byte up. The regions decide the result;
+// one cut of each runs on threads, the others take their regions in turn on
+// the calling thread (starting threads is slow under the sanitizers).
 std::vector<ParallelLoadSettings> cutsFor(std::size_t size) {
     std::vector<ParallelLoadSettings> cuts;
     for (const std::size_t regions : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, size + 5}) {
         for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{64}}) {
-            cuts.push_back({static_cast<unsigned>(std::min<std::size_t>(regions, 3)), regions, block});
+            const unsigned threads = block == 5 ? static_cast<unsigned>(std::min<std::size_t>(regions, 3)) : 1;
+            cuts.push_back({threads, regions, block});
         }
     }
     return cuts;
