@@ -23,7 +23,7 @@
 using ContentReader = std::function<long long(std::uint64_t offset, char* buffer, std::size_t count)>;
 
 struct ParallelLoadSettings {
-    unsigned threads = 2;  // threads at most, the calling one included
+    unsigned threads = 1;  // threads at most, the calling one included
     std::size_t regions = 0;  // regions the content is cut into; 0 = one per thread
     std::size_t blockSize = std::size_t{1} << 20;  // bytes a thread reads at once, at least 1
 };
