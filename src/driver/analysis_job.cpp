@@ -3,18 +3,19 @@
 #include "driver/input_naming.h"
 #include "input/block_source.h"
 
-AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked)
+AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked, unsigned loadThreads)
     : inputPath(path),
       namingPath(nameWithoutCompression(path, hasGzipContent(path))),
       softMask(softMasked),
       console(out) {
+    const LoadOptions load{.threads = loadThreads};
     switch (classifyInput(namingPath)) {
         case InputKind::SingleSequence:
-            loadStatus = readHeaderedSequence(inputPath, sequence, console);
+            loadStatus = readHeaderedSequence(inputPath, sequence, console, load);
             break;
         case InputKind::Other:
-            loadStatus = softMask ? readSoftMaskedLetterSequence(inputPath, sequence, console)
-                                  : readLetterSequence(inputPath, sequence, console);
+            loadStatus = softMask ? readSoftMaskedLetterSequence(inputPath, sequence, console, load)
+                                  : readLetterSequence(inputPath, sequence, console, load);
             break;
         case InputKind::MultiRecord:
             // Multi-record files are split by the driver; a job on one loads nothing.

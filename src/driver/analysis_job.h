@@ -19,8 +19,11 @@ public:
     // `console` receives the reader's progress and every later message of
     // this job; it must outlive the job. `softMask` ("-softmask" among the
     // switches) lets the letter reader accept a, c, g, t and n, and is kept
-    // in `softMask` for the search and the repeat map.
-    AnalysisJob(const std::string& inputPath, std::ostream& console, bool softMask = false);
+    // in `softMask` for the search and the repeat map. `loadThreads` is how
+    // many threads loading a plain file may use (1: read in order on the
+    // calling thread); the loaded sequence is the same for any number.
+    AnalysisJob(const std::string& inputPath, std::ostream& console, bool softMask = false,
+                unsigned loadThreads = 1);
     AnalysisJob(const AnalysisJob&) = delete;
     AnalysisJob& operator=(const AnalysisJob&) = delete;
 

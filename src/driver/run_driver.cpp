@@ -5,6 +5,7 @@
 #include "driver/analysis_job.h"
 #include "driver/help_text.h"
 #include "driver/input_naming.h"
+#include "driver/load_threads.h"
 #include "driver/options.h"
 #include "driver/platform.h"
 #include "driver/soft_mask_switch.h"
@@ -33,7 +34,8 @@ struct SwitchWords {
 // (single-file runs only) view. True when all its files were read and written.
 bool analyseOneFile(const std::string& path, const SwitchWords& switches, bool viewReports,
                     std::ostream& console) {
-    AnalysisJob job(path, console, asksForSoftMask(switches.count, switches.words));
+    AnalysisJob job(path, console, asksForSoftMask(switches.count, switches.words),
+                    loadThreadCount(switches.count, switches.words));
     job.progressTerminal = platform::progressTerminal();
     job.consoleOnTerminal = platform::standardOutputIsTerminal();
     applyOptions(job, switches.count, switches.words);

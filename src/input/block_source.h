@@ -44,6 +44,13 @@ public:
         return decoder_->read(buffer, capacity);
     }
 
+    // For a plain file only: reads up to `count` bytes of it from `offset`
+    // on, as FileSource::readAt (never past fileSize(); may be called from
+    // several threads at once, and leaves read() where it was).
+    long long readPlainAt(std::uint64_t offset, char* buffer, std::size_t count) const {
+        return file_.readAt(offset, buffer, count);
+    }
+
     // Goes back to the start of the content, to read it once more. False
     // when the file cannot be read from its start again.
     bool restart();

@@ -37,6 +37,23 @@ std::size_t FileSource::peek(std::uint64_t offset, char* buffer, std::size_t cou
     return got;
 }
 
+long long FileSource::readAt(std::uint64_t offset, char* buffer, std::size_t count) const {
+    if (offset >= size_) return 0;
+    if (count > size_ - offset) count = static_cast<std::size_t>(size_ - offset);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd_, buffer + got, count - got, static_cast<off_t>(offset + got));
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return static_cast<long long>(got);
+}
+
 bool FileSource::rewind() {
     if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
     remaining_ = size_;

@@ -23,6 +23,12 @@ public:
     // of the file or after a read error).
     std::size_t peek(std::uint64_t offset, char* buffer, std::size_t count) const;
 
+    // Reads up to `count` bytes from `offset` on without moving the read
+    // position, and never past the measured size; returns how many it got
+    // (fewer only at the end of the file, 0 there) or -1 on a read error.
+    // Safe to call from several threads at once.
+    long long readAt(std::uint64_t offset, char* buffer, std::size_t count) const;
+
     // Goes back to the start, to read the file once more. False on failure.
     bool rewind();
 

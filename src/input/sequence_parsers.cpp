@@ -1,24 +1,10 @@
 #include "input/sequence_parsers.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kHeaderLimit = 255;
-
-constexpr std::array<bool, 256> makeLetterTable(LetterSet letters) {
-    std::array<bool, 256> table{};
-    for (const char letter : {'A', 'C', 'G', 'T', 'N'}) table[static_cast<unsigned char>(letter)] = true;
-    if (letters == LetterSet::SoftMasked) {
-        for (const char letter : {'a', 'c', 'g', 't', 'n'}) table[static_cast<unsigned char>(letter)] = true;
-    }
-    return table;
-}
-
-// Which bytes a letter file may hold, for each choice of letters.
-template <LetterSet Letters>
-constexpr std::array<bool, 256> kSequenceLetter = makeLetterTable(Letters);
 
 }  // namespace
 

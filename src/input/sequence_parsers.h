@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +40,19 @@ enum class LetterSet {
     UpperCase,   // A, C, G, T and N
     SoftMasked,  // also a, c, g, t and n (a soft-masked sequence)
 };
+
+constexpr std::array<bool, 256> makeSequenceLetterTable(LetterSet letters) {
+    std::array<bool, 256> table{};
+    for (const char letter : {'A', 'C', 'G', 'T', 'N'}) table[static_cast<unsigned char>(letter)] = true;
+    if (letters == LetterSet::SoftMasked) {
+        for (const char letter : {'a', 'c', 'g', 't', 'n'}) table[static_cast<unsigned char>(letter)] = true;
+    }
+    return table;
+}
+
+// Which bytes a letter file may hold, indexed by the byte as unsigned char.
+template <LetterSet Letters>
+inline constexpr std::array<bool, 256> kSequenceLetter = makeSequenceLetterTable(Letters);
 
 // The run of A, C, G, T and N (with `Letters` SoftMasked also a, c, g, t
 // and n) from the start up to the first other character, which ends the

@@ -6,6 +6,7 @@
 
 #include "input/block_source.h"
 #include "input/content_loading.h"
+#include "input/parallel_loading.h"
 #include "input/sequence_parsers.h"
 
 namespace {
@@ -29,21 +30,82 @@ LoadStatus reject(LoadStatus status, const BlockSource& source, const std::strin
     return status;
 }
 
+// What a load left in the text, however it was read.
+struct LoadedContent {
+    bool read = false;  // false: a read error (or damaged compressed data)
+    std::string header;
+    std::uint64_t length = 0;
+    bool stoppedAtInvalidLetter = false;
+    char invalidLetter = 0;
+};
+
+bool loadsInParallel(const BlockSource& source, const LoadOptions& options) {
+    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom;
+}
+
+ContentReader plainFileReader(const BlockSource& source) {
+    return [&source](std::uint64_t offset, char* buffer, std::size_t count) {
+        return source.readPlainAt(offset, buffer, count);
+    };
+}
+
+// Loads the file on several threads into `text`; empty when the file
+// changed while it was read, to be read again in order.
+std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, unsigned threads,
+                                                   std::unique_ptr<char[]>& text) {
+    text = content_loading::allocateText(source.fileSize() + 1);
+    ParallelHeaderedLoad load =
+        loadHeaderedInParallel(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
+    if (load.outcome == ParallelLoadOutcome::Changed) {
+        text.reset();
+        return std::nullopt;
+    }
+    return LoadedContent{load.outcome == ParallelLoadOutcome::Loaded, std::move(load.header), load.length};
+}
+
+template <LetterSet Letters>
+std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, unsigned threads,
+                                                  std::unique_ptr<char[]>& text) {
+    text = content_loading::allocateText(source.fileSize() + 10);
+    const ParallelLetterLoad load =
+        loadLettersInParallel<Letters>(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
+    if (load.outcome == ParallelLoadOutcome::Changed) {
+        text.reset();
+        return std::nullopt;
+    }
+    return LoadedContent{load.outcome == ParallelLoadOutcome::Loaded, "", load.length, load.stoppedAtInvalidLetter,
+                         load.invalidLetter};
+}
+
+LoadedContent loadHeaderedInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+    std::optional<HeaderedParser> parser;
+    if (!loadContent(source, 1, text, parser)) return {};
+    return {true, parser->header(), parser->length()};
+}
+
+template <LetterSet Letters>
+LoadedContent loadLettersInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+    std::optional<BasicLetterParser<Letters>> parser;
+    if (!loadContent(source, 10, text, parser)) return {};
+    return {true, "", parser->length(), parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
+}
+
 }  // namespace
 
-LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
+LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
+                                const LoadOptions& options) {
     BlockSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
     console << "\nReading file (" << path << ")...";
 
-    std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, sequence.text, parser)) {
-        return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    }
-    if (parser->length() > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    std::optional<LoadedContent> content;
+    if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
+    if (!content) content = loadHeaderedInOrder(source, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
+    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
 
-    sequence.header = parser->header();
-    sequence.length = static_cast<std::uint32_t>(parser->length());
+    sequence.header = std::move(content->header);
+    sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';
     console << "End";
     return LoadStatus::Loaded;
@@ -51,22 +113,23 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 
 namespace {
 
-template <typename Parser>
-LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console) {
+template <LetterSet Letters>
+LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console,
+                       const LoadOptions& options) {
     BlockSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
     console << "\nReading file (" << path << ")...";
 
-    std::optional<Parser> parser;
-    if (!loadContent(source, 10, sequence.text, parser)) {
-        return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    }
-    if (parser->length() > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    std::optional<LoadedContent> content;
+    if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
+    if (!content) content = loadLettersInOrder<Letters>(source, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
+    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
 
-    sequence.length = static_cast<std::uint32_t>(parser->length());
+    sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';
-    if (parser->stoppedAtInvalidLetter()) {
-        console << "\n\tInvalid letter (in: data string)" << parser->invalidLetter() << "!";
+    if (content->stoppedAtInvalidLetter) {
+        console << "\n\tInvalid letter (in: data string)" << content->invalidLetter << "!";
     }
     console << ". End";
     return LoadStatus::Loaded;
@@ -74,10 +137,12 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
 
 }  // namespace
 
-LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
-    return readLetters<LetterParser>(path, sequence, console);
+LoadStatus readLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
+                              const LoadOptions& options) {
+    return readLetters<LetterSet::UpperCase>(path, sequence, console, options);
 }
 
-LoadStatus readSoftMaskedLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console) {
-    return readLetters<SoftMaskedLetterParser>(path, sequence, console);
+LoadStatus readSoftMaskedLetterSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
+                                        const LoadOptions& options) {
+    return readLetters<LetterSet::SoftMasked>(path, sequence, console, options);
 }

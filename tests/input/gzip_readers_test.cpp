@@ -29,12 +29,12 @@ struct Loaded {
     std::string text;     // the letters and the NUL after them
 };
 
-using Reader = LoadStatus (*)(const std::string&, SequenceData&, std::ostream&);
+using Reader = LoadStatus (*)(const std::string&, SequenceData&, std::ostream&, const LoadOptions&);
 
 Loaded load(Reader reader, const std::string& path) {
     SequenceData sequence;
     std::ostringstream console;
-    Loaded loaded{reader(path, sequence, console), console.str(), sequence.header, ""};
+    Loaded loaded{reader(path, sequence, console, {}), console.str(), sequence.header, ""};
     for (std::size_t at; (at = loaded.console.find(path)) != std::string::npos;) loaded.console.replace(at, path.size(), "PATH");
     if (sequence.text != nullptr) loaded.text.assign(sequence.text.get(), sequence.length + 1);
     return loaded;

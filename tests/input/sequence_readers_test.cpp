@@ -67,7 +67,7 @@ TEST(SequenceReaders, MissingFileAndFolderCannotBeOpened) {
         for (auto reader : {&readHeaderedSequence, &readLetterSequence}) {
             SequenceData sequence;
             std::ostringstream console;
-            EXPECT_EQ(reader(path, sequence, console), LoadStatus::OpenFailed) << path;
+            EXPECT_EQ(reader(path, sequence, console, {}), LoadStatus::OpenFailed) << path;
             EXPECT_EQ(console.str(), "\nError opening input file: " + path);
             EXPECT_EQ(sequence.text, nullptr);
             EXPECT_EQ(sequence.length, 0u);
