@@ -27,6 +27,18 @@ void RepeatSearch::findPeriods(std::uint32_t letterCount, const SearchSettings& 
     while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
 }
 
+template <typename KeyOccurrences>
+void RepeatSearch::scanCandidates(const KeyOccurrences& keys, std::vector<CandidateList>& lists, std::uint32_t offset,
+                                  RepeatList& repeats) {
+    for (CandidateList& list : lists) filterCandidates(list);
+    RepeatRecord working;
+    for (std::size_t j = 0; j < periods_.size(); ++j) {
+        gatherOccurrences(keys, lists[j], occurrences_);
+        scanCopies(occurrences_, periods_[j], offset, working, repeats);
+    }
+    repeats.sortByFirstCopy(0, static_cast<std::int64_t>(repeats.count()) - 1);
+}
+
 RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                            const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
@@ -37,13 +49,7 @@ RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t le
     if (periods_.empty()) return repeats;
 
     std::vector<CandidateList>& lists = candidates_.collect(shortKeys_, letters, letterCount, codes, periods_);
-    for (CandidateList& list : lists) filterCandidates(list);
-    RepeatRecord working;
-    for (std::size_t j = 0; j < periods_.size(); ++j) {
-        gatherOccurrences(shortKeys_, lists[j], occurrences_);
-        scanCopies(occurrences_, periods_[j], offset, working, repeats);
-    }
-    repeats.sortByFirstCopy(0, static_cast<std::int64_t>(repeats.count()) - 1);
+    scanCandidates(shortKeys_, lists, offset, repeats);
     return repeats;
 }
 
@@ -58,18 +64,10 @@ RepeatList RepeatSearch::findWithKeyTable(const char* letters, std::uint32_t let
     findPeriods(letterCount, settings);
     if (periods_.empty()) return repeats;
 
-    std::vector<CandidateList>& lists = candidates_.collect(keyOrdered, periods_);
-    for (CandidateList& list : lists) filterCandidates(list);
-
     // The copy scan follows each period's keys through their own key groups,
     // which are in position order already: the table is never put back in
     // position order.
-    RepeatRecord working;
-    for (std::size_t j = 0; j < periods_.size(); ++j) {
-        gatherOccurrences(keyOrdered, lists[j], occurrences_);
-        scanCopies(occurrences_, periods_[j], offset, working, repeats);
-    }
-    repeats.sortByFirstCopy(0, static_cast<std::int64_t>(repeats.count()) - 1);
+    scanCandidates(keyOrdered, candidates_.collect(keyOrdered, periods_), offset, repeats);
     return repeats;
 }
 

@@ -58,6 +58,12 @@ private:
                                  const SearchSettings& settings, std::string& messages);
     RepeatList findWithKeyTable(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                 const SearchSettings& settings, std::string& messages);
+    // Filters each period's candidate list, follows its keys through the
+    // part (`keys`: the short-key index or the key-ordered table) and sorts
+    // the records found into `repeats`.
+    template <typename KeyOccurrences>
+    void scanCandidates(const KeyOccurrences& keys, std::vector<CandidateList>& lists, std::uint32_t offset,
+                        RepeatList& repeats);
     // The periods of the histogram just built, into periods_.
     void findPeriods(std::uint32_t letterCount, const SearchSettings& settings);
 
