@@ -9,6 +9,8 @@
 #include "detect/distance_index.h"
 #include "detect/key_scan.h"
 #include "detect/key_sort.h"
+#include "detect/message_sink.h"
+#include "detect/small_key_map.h"
 
 
 namespace {
@@ -20,29 +22,11 @@ constexpr int kSmallKeyLength = 8;
 // letters: 2048 buckets, few enough for their write streams to stay cached.
 constexpr int kTopBits = 11;
 
+// Fewest letters per thread counting the map of short keys.
+constexpr std::uint32_t kLettersPerStretch = std::uint32_t{1} << 22;
+
 // Smallest chunk of keys worth a pass over the letters.
 constexpr std::uint32_t kMinChunkEntries = std::uint32_t{1} << 22;
-
-// Invalid-letter messages are gathered and written in blocks of about this size.
-constexpr std::size_t kMessageBlock = std::size_t{1} << 16;
-
-// Gathers invalid-letter messages and writes them to the console in blocks.
-class MessageSink {
-public:
-    explicit MessageSink(std::ostream& console) : console_(console) {}
-    ~MessageSink() { console_ << messages_; }
-    void invalidLetter(std::uint32_t index) {
-        keycoding::appendInvalidLetterMessage(messages_, index);
-        if (messages_.size() >= kMessageBlock) {
-            console_ << messages_;
-            messages_.clear();
-        }
-    }
-
-private:
-    std::ostream& console_;
-    std::string messages_;
-};
 
 // For keys of up to 8 letters the last position of every key fits in a small
 // table (4^k slots, 256 KiB at most): each occurrence adds its distance from
@@ -178,9 +162,16 @@ DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t lengt
 }
 
 DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
-                                   bool softMask) {
+                                   bool softMask, unsigned threads) {
     const int k = keycoding::usableKeyLength(keyLength);
-    if (k <= kSmallKeyLength) return mapBySmallKeys(text, length, k, console, keycoding::letterCodes(softMask));
+    if (k <= kSmallKeyLength) {
+        // Several threads pay off only when each has millions of letters.
+        const std::uint32_t stretches = std::min<std::uint32_t>(threads, length / kLettersPerStretch);
+        if (stretches > 1)
+            return mapSmallKeysInStretches(text, length, k, keycoding::letterCodes(softMask), console, stretches,
+                                           stretches);
+        return mapBySmallKeys(text, length, k, console, keycoding::letterCodes(softMask));
+    }
     // Chunks of a quarter of the keys (4 Mi at least): far less memory than a
     // table of all keys, for three more passes over the letters.
     const std::uint32_t keys = length >= static_cast<std::uint32_t>(k) ? length - k + 1 : 0;

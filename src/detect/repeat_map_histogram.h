@@ -19,8 +19,12 @@
 // 8 letters also 8 bytes per key of a quarter of the keys (the keys are
 // ordered and counted in chunks by their first letters) and working room of
 // a sixteenth of that.
+//
+// Keys of up to 8 letters are counted on up to `threads` threads (the
+// calling one included) when the sequence is long enough to gain from it;
+// the result and the messages are the same.
 DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
-                                   bool softMask = false);
+                                   bool softMask = false, unsigned threads = 1);
 
 // The same through a table of (key, position) entries, whatever the key
 // length, holding at most `maxChunkEntries` keys at a time (more only where

@@ -1,6 +1,9 @@
 #include "driver/analysis_job.h"
 
+#include <thread>
+
 #include "driver/input_naming.h"
+#include "driver/worker_count.h"
 #include "input/block_source.h"
 
 AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMasked, unsigned loadThreads)
@@ -26,4 +29,12 @@ AnalysisJob::AnalysisJob(const std::string& path, std::ostream& out, bool softMa
     txtReportPath = base + "_Tandems.txt";
     bedReportPath = base + "_Tandems.bed";
     htmlReportPath = base + "_Tandems.html";
+}
+
+unsigned AnalysisJob::searchWorkers() const {
+    return searchWorkerCount(threadCount, std::thread::hardware_concurrency());
+}
+
+unsigned AnalysisJob::hardwareWorkers() const {
+    return hardwareWorkerCount(threadCount, std::thread::hardware_concurrency());
 }

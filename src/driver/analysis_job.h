@@ -32,6 +32,11 @@ public:
     std::int32_t keyStringLength = 8;    // key string length, 1 to 16
     std::uint32_t threadCount = 0;       // workers searching parts at once; 0 = one per hardware thread
 
+    // The workers that search parts, and the threads that count the repeat
+    // map (no more than the machine has), for `threadCount`.
+    unsigned searchWorkers() const;
+    unsigned hardwareWorkers() const;
+
     std::string inputPath;
     std::string namingPath;     // inputPath without the ".gz" of compressed content: names the output files
     std::string rtfReportPath;  // base + "_Tandems.rtf"

@@ -3,11 +3,10 @@
 #include <thread>
 
 #include "driver/option_scan.h"
+#include "driver/worker_count.h"
 
 unsigned loadThreadCountFor(unsigned requestedWorkers, unsigned hardwareThreads) {
-    const unsigned hardware = hardwareThreads != 0 ? hardwareThreads : 1;
-    if (requestedWorkers == 0 || requestedWorkers > hardware) return hardware;
-    return requestedWorkers;
+    return hardwareWorkerCount(requestedWorkers, hardwareThreads);
 }
 
 unsigned loadThreadCount(int count, const char* const* words) {

@@ -13,7 +13,7 @@ void makeRepeatMap(AnalysisJob& job, std::uint32_t maxLength) {
     DistanceHistogram map;
     if (sequence.text != nullptr) {
         map = computeRepeatMap(sequence.text.get(), sequence.length, job.keyStringLength, job.console,
-                               job.softMask);
+                               job.softMask, job.hardwareWorkers());
     }
     // A sequence without keys (or without letters) gives an empty map; its
     // file is still made, named with the job's key length.

@@ -93,7 +93,8 @@ void HtmlReport::finish() {
     const SequenceData& sequence = job_.sequence;
     DistanceHistogram map;
     if (sequence.text != nullptr) {
-        map = computeRepeatMap(sequence.text.get(), sequence.length, job_.keyStringLength, nowhere, job_.softMask);
+        map = computeRepeatMap(sequence.text.get(), sequence.length, job_.keyStringLength, nowhere, job_.softMask,
+                               job_.hardwareWorkers());
     }
     std::uint32_t lastDistance = 0;
     if (map.size > 1) {

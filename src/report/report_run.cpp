@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "detect/find_repeats.h"
@@ -25,18 +24,6 @@ struct SearchedPart {
     std::string messages;  // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, for the HTML report only
 };
-
-// Far more threads than any machine has would only cost memory (and could
-// exhaust the system's threads); beyond this many, more workers gain nothing.
-constexpr std::uint32_t kMostWorkers = 256;
-
-unsigned workerCount(std::uint32_t requested) {
-    if (requested == 0) {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        requested = hardware != 0 ? hardware : 1;
-    }
-    return requested < kMostWorkers ? requested : kMostWorkers;
-}
 
 }  // namespace
 
@@ -62,7 +49,7 @@ WrittenReports writeReports(AnalysisJob& job) {
     // order, so every file and the console read the same for any number of
     // workers. Each worker keeps one search workspace for all its parts; at
     // most two parts per worker wait to be written.
-    const unsigned workers = workerCount(job.threadCount);
+    const unsigned workers = job.searchWorkers();
     std::vector<RepeatSearch> searches(workers < partCount ? workers : static_cast<unsigned>(partCount));
     runInPartOrder<SearchedPart>(
         partCount, workers, 2 * workers,
