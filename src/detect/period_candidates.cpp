@@ -4,9 +4,6 @@
 
 void CandidateCollector::prepare(std::span<const std::uint32_t> periods) {
     lists_.assign(periods.size(), CandidateList{});
-    // The period of a pair is found with one look-up.
-    slotOfDistance_.assign(periods.empty() ? 0 : std::size_t{periods.back()} + 1, 0);
-    for (std::uint32_t j = 0; j < periods.size(); ++j) slotOfDistance_[periods[j]] = j + 1;
     collectors_.assign(periods.size(), Collector{0, 0, 0});
     touched_.resize(periods.size());
 }
@@ -25,6 +22,9 @@ std::vector<CandidateList>& CandidateCollector::collect(std::span<const KeyEntry
                                                         std::span<const std::uint32_t> periods) {
     prepare(periods);
     if (periods.empty() || keyOrdered.empty()) return lists_;
+    // The period of a pair is found with one look-up.
+    slotOfDistance_.assign(std::size_t{periods.back()} + 1, 0);
+    for (std::uint32_t j = 0; j < periods.size(); ++j) slotOfDistance_[periods[j]] = j + 1;
     const std::uint32_t* slotOfDistance = slotOfDistance_.data();
     const std::size_t lookupSize = slotOfDistance_.size();
     // Locals, not members, in the loop: stores through the collectors could
@@ -60,24 +60,24 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
                                                         std::span<const std::uint32_t> periods) {
     prepare(periods);
     if (periods.empty() || !index.hasWindows()) return lists_;
-    const std::uint32_t* slotOfDistance = slotOfDistance_.data();
-    const std::size_t lookupSize = slotOfDistance_.size();
     const int keyLength = index.keyLength();
 
     // The pairs at a period, found at their second occurrence; within a key
-    // that is the order of their first occurrences. A position without a
-    // pair has distance 0, which is no period.
-    // One bit per distance tells the periods apart: small enough to stay in
-    // the core's cache while the distances of the whole part stream past.
-    periodBits_.assign((lookupSize + 63) / 64, 0);
+    // that is the order of their first occurrences. One bit per distance
+    // tells the periods apart, small enough to stay in the core's cache while
+    // the distances of the whole part stream past; a position without a pair
+    // has distance 0, which is no period.
+    const std::size_t bitCount = std::size_t{periods.back()} + 1;
+    periodBits_.assign((bitCount + 63) / 64, 0);
     for (const std::uint32_t period : periods) periodBits_[period / 64] |= std::uint64_t{1} << (period % 64);
     const std::uint64_t* isPeriod = periodBits_.data();
     pairs_.clear();
     const std::uint32_t* previous = index.previousDistances();
     for (std::uint32_t position = 0; position < letterCount; ++position) {
         const std::uint32_t distance = previous[position];
-        if (distance >= lookupSize || (isPeriod[distance / 64] >> (distance % 64) & 1) == 0) continue;
-        const std::uint32_t slot = slotOfDistance[distance];
+        if (distance >= bitCount || (isPeriod[distance / 64] >> (distance % 64) & 1) == 0) continue;
+        const auto slot = static_cast<std::uint32_t>(std::lower_bound(periods.begin(), periods.end(), distance) -
+                                                     periods.begin()) + 1;
         const std::uint32_t start = position - distance;
         pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
     }

@@ -36,7 +36,7 @@ private:
         std::uint32_t slot;  // 1 + index of the period
     };
 
-    // Empties the lists and sets up the look-up from distance to period.
+    // Empties the lists and the collectors.
     void prepare(std::span<const std::uint32_t> periods);
     // Offers the touched collectors of the group of `key` and clears them.
     void closeGroup(std::uint32_t key, std::size_t& touchedCount);
@@ -49,7 +49,7 @@ private:
     };
 
     std::vector<CandidateList> lists_;
-    std::vector<std::uint32_t> slotOfDistance_;  // 1 + index of period d, 0 when d is no period
+    std::vector<std::uint32_t> slotOfDistance_;  // key table: 1 + index of period d, 0 when d is no period
     std::vector<Collector> collectors_;
     std::vector<std::uint32_t> touched_;  // periods the current key group has pairs at
     std::vector<PeriodPair> pairs_;       // short keys: in position order, then in key order
