@@ -63,17 +63,9 @@ void checkDeterminismAndLength() {
 void checkComposition() {
     GenomeComposition composition;
     const std::string letters = makeGenome({2000000, 11}, &composition);
-    std::uint64_t strong = 0, weak = 0, unknown = 0, lower = 0, other = 0;
-    for (const char letter : letters) {
-        switch (letter) {
-            case 'C': case 'G': ++strong; break;
-            case 'c': case 'g': ++strong; ++lower; break;
-            case 'A': case 'T': ++weak; break;
-            case 'a': case 't': ++weak; ++lower; break;
-            case 'N': ++unknown; break;
-            default: ++other; break;
-        }
-    }
+    const LetterCounts counts = countLetters(letters);
+    const std::uint64_t strong = counts.strong, weak = counts.weak, unknown = counts.unknown;
+    const std::uint64_t lower = counts.lower, other = counts.other;
     const double gc = static_cast<double>(strong) / static_cast<double>(strong + weak);
     check(other == 0, "only A, C, G, T, N and their lower-case forms (except n)");
     check(gc > 0.37 && gc < 0.43, "about 40% GC, got " + std::to_string(gc));

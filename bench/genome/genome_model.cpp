@@ -220,3 +220,18 @@ std::string makeGenome(const GenomeSettings& settings, GenomeComposition* compos
     if (composition != nullptr) *composition = tally;
     return out;
 }
+
+LetterCounts countLetters(std::string_view letters) {
+    LetterCounts counts;
+    for (const char letter : letters) {
+        switch (letter) {
+            case 'C': case 'G': ++counts.strong; break;
+            case 'c': case 'g': ++counts.strong; ++counts.lower; break;
+            case 'A': case 'T': ++counts.weak; break;
+            case 'a': case 't': ++counts.weak; ++counts.lower; break;
+            case 'N': ++counts.unknown; break;
+            default: ++counts.other; break;
+        }
+    }
+    return counts;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What the synthetic genome is made from.
 struct GenomeSettings {
@@ -31,3 +32,15 @@ struct GenomeComposition {
 // letters are C or G. When `composition` is given, it receives the tally of
 // the features placed.
 std::string makeGenome(const GenomeSettings& settings, GenomeComposition* composition = nullptr);
+
+// The letters of a genome by kind: C/G and A/T (either case), N, lower case,
+// and anything else.
+struct LetterCounts {
+    std::uint64_t strong = 0;  // C, G, c, g
+    std::uint64_t weak = 0;    // A, T, a, t
+    std::uint64_t unknown = 0;  // N
+    std::uint64_t lower = 0;   // a, c, g, t
+    std::uint64_t other = 0;
+};
+
+LetterCounts countLetters(std::string_view letters);

@@ -77,16 +77,9 @@ std::string percent(std::uint64_t part, std::uint64_t whole) {
 }
 
 void printSummary(const std::string& letters, const GenomeComposition& composition) {
-    std::uint64_t strong = 0, weak = 0, unknown = 0, lower = 0;
-    for (const char letter : letters) {
-        switch (letter) {
-            case 'C': case 'G': ++strong; break;
-            case 'c': case 'g': ++strong; ++lower; break;
-            case 'A': case 'T': ++weak; break;
-            case 'a': case 't': ++weak; ++lower; break;
-            default: ++unknown; break;
-        }
-    }
+    const LetterCounts counts = countLetters(letters);
+    const std::uint64_t strong = counts.strong, weak = counts.weak, lower = counts.lower;
+    const std::uint64_t unknown = counts.unknown + counts.other;  // not A, C, G or T
     const std::uint64_t total = letters.size();
     std::cout << "letters:          " << total << "\n"
               << "GC of A/C/G/T:    " << percent(strong, strong + weak) << "\n"
