@@ -53,6 +53,14 @@ protected:
         testsupport::writeFile(dir.file("seq.fasta"), ">example\n" + exampleSequence() + "\n");
     }
 
+    // The example list written as the one part of both reports.
+    static WrittenReports writeExampleReports(AnalysisJob& job) {
+        beginReports(job);
+        writeRtfPart(job, exampleList());
+        writeTextPart(job, exampleList());
+        return finishReports(job);
+    }
+
     // What the report writing said, without the reader's progress.
     std::string messagesSince(const std::string& before) const { return console.str().substr(before.size()); }
 
@@ -64,10 +72,7 @@ TEST_F(ReportFiles, ExampleListGivesTheWholeListingInBothReports) {
     AnalysisJob job(dir.file("seq.fasta"), console);
     job.writeRtf = true;
     const std::string before = console.str();
-    beginReports(job);
-    writeRtfPart(job, exampleList());
-    writeTextPart(job, exampleList());
-    const WrittenReports written = finishReports(job);
+    const WrittenReports written = writeExampleReports(job);
 
     EXPECT_TRUE(written.rtf);
     EXPECT_TRUE(written.txt);
@@ -125,10 +130,7 @@ TEST_F(ReportFiles, ReportsSwitchedOffAreNeitherCreatedNorEmptied) {
     AnalysisJob job(dir.file("seq.fasta"), console);
     job.writeTxt = false;
     const std::string before = console.str();
-    beginReports(job);
-    writeRtfPart(job, exampleList());
-    writeTextPart(job, exampleList());
-    const WrittenReports written = finishReports(job);
+    const WrittenReports written = writeExampleReports(job);
 
     EXPECT_FALSE(written.rtf);
     EXPECT_FALSE(written.txt);
@@ -143,10 +145,7 @@ TEST_F(ReportFiles, RtfReportThatCannotBeCreatedLeavesTheTextReportWhole) {
     AnalysisJob job(dir.file("seq.fasta"), console);
     job.writeRtf = true;
     const std::string before = console.str();
-    beginReports(job);
-    writeRtfPart(job, exampleList());
-    writeTextPart(job, exampleList());
-    const WrittenReports written = finishReports(job);
+    const WrittenReports written = writeExampleReports(job);
 
     EXPECT_FALSE(written.rtf);
     EXPECT_TRUE(written.txt);
@@ -163,10 +162,7 @@ TEST_F(ReportFiles, ReportThatCannotBeWrittenCompletelyIsAnnouncedWhenClosed) {
     AnalysisJob job(dir.file("seq.fasta"), console);
     job.writeRtf = true;
     const std::string before = console.str();
-    beginReports(job);
-    writeRtfPart(job, exampleList());
-    writeTextPart(job, exampleList());
-    const WrittenReports written = finishReports(job);
+    const WrittenReports written = writeExampleReports(job);
 
     EXPECT_TRUE(written.rtf);
     EXPECT_FALSE(written.txt);
