@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/rtf_letters.h"
 
 namespace {
+
+using testsupport::coloured;
 
 using testsupport::crlf;
 using testsupport::fileExists;
@@ -60,21 +63,6 @@ const std::string kListingText = crlf(
     "       240         6   TTaGCA\n"
     "       246         6*  TTAGCA");
 
-// Letters in their RTF colours: A, C, G and T switch colour, any other
-// letter is an N in the colour in force.
-std::string coloured(const std::string& letters) {
-    std::string out;
-    for (const char c : letters) {
-        switch (c) {
-            case 'A': out += "\\cf1 A"; break;
-            case 'C': out += "\\cf2 C"; break;
-            case 'G': out += "\\cf3 G"; break;
-            case 'T': out += "\\cf4 T"; break;
-            default: out += "N"; break;
-        }
-    }
-    return out;
-}
 
 const std::string kRtfHeader = crlf(
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"

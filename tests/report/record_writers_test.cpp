@@ -11,8 +11,11 @@
 #include "report/rtf_report.h"
 #include "report/text_report.h"
 #include "support/test_support.h"
+#include "support/rtf_letters.h"
 
 namespace {
+
+using testsupport::coloured;
 
 using testsupport::crlf;
 
@@ -28,20 +31,6 @@ std::string mixedLetters(std::size_t count) {
     return letters;
 }
 
-// The colour text of letters, written out independently of the writer.
-std::string coloured(const std::string& letters) {
-    std::string out;
-    for (const char c : letters) {
-        switch (c) {
-            case 'A': out += "\\cf1 A"; break;
-            case 'C': out += "\\cf2 C"; break;
-            case 'G': out += "\\cf3 G"; break;
-            case 'T': out += "\\cf4 T"; break;
-            default: out += "N"; break;
-        }
-    }
-    return out;
-}
 
 std::string text(const std::vector<RepeatCopy>& copies, const std::string& sequence) {
     std::string out;
