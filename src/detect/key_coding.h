@@ -4,11 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "common/fixed_texts.h"
+#include "common/settings.h"
+
 // Letter codes of the key strings: A 0, C 1, G 2, T 3. N breaks a window;
 // any other byte is reported and then counts as A.
 namespace keycoding {
 
 enum : std::uint8_t { kBreak = 4, kInvalid = 5 };
+
+// Keys of up to this many letters are short: a table with an entry for
+// every possible key (4^8 of them) stays in a core's cache, so the search
+// and the repeat map index them directly instead of sorting them.
+inline constexpr int kShortKeyMaxLength = 8;
 
 // The code of every byte: 0..3 for A, C, G, T; kBreak for N; kInvalid otherwise.
 using CodeTable = std::array<std::uint8_t, 256>;
@@ -49,9 +57,9 @@ constexpr std::uint32_t keyMask(int k) {
 // Appends the console message for an invalid letter at `index` (within the
 // part, or within the whole sequence for the repeat map).
 inline void appendInvalidLetterMessage(std::string& messages, std::uint32_t index) {
-    messages += "\n\tInvalid letter (in: data string)";
+    messages += fixedtext::kInvalidLetter;
     messages += std::to_string(index);
-    messages += '!';
+    messages += fixedtext::kInvalidLetterEnd;
 }
 
 }  // namespace keycoding

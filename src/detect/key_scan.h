@@ -7,9 +7,10 @@
 namespace keycoding {
 
 // The key string length actually used for a request: at most 16 letters (a
-// key is 32 bits) and at least 1.
+// key is 32 bits) and at least 1. The switch scan already refuses other
+// lengths; callers of the search as a library may still pass them.
 constexpr int usableKeyLength(int requested) {
-    return requested > 16 ? 16 : (requested < 1 ? 1 : requested);
+    return requested > kMaxKeyLength ? kMaxKeyLength : (requested < kMinKeyLength ? kMinKeyLength : requested);
 }
 
 // Walks `letterCount` letters once and reports every complete window of `k`

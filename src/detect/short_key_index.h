@@ -19,7 +19,7 @@
 class ShortKeyIndex {
 public:
     // The longest key this index takes.
-    static constexpr int kMaxKeyLength = 8;
+    static constexpr int kMaxKeyLength = keycoding::kShortKeyMaxLength;
 
     // No key occurs at this position (never a position of a part).
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

@@ -7,8 +7,9 @@
 
 #include "input/fasta_record_scanner.h"
 #include "input/block_source.h"
-#include "input/output_file.h"
+#include "common/output_file.h"
 #include "input/record_naming.h"
+#include "common/fixed_texts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
     RecordFileWriter(FastaSplit& split, std::ostream& console) : split_(split), console_(console) {}
 
     void skippedLines(std::uint64_t count) {
-        console_ << "\n\tSkipped lines before the first header: " << count;
+        console_ << fixedtext::kSkippedLines << count;
     }
 
     void startRecord(std::string_view headerLine) {
@@ -30,10 +31,7 @@ public:
         std::string path = registry_.claim(recordPathFromHeader(split_, headerLine, recordNumber), recordNumber);
         split_.names.push_back(path);
         split_.written.push_back(false);
-        if (!file_.open(path)) {
-            console_ << "\nError opening output file: " << path;
-            split_.failed = true;
-        }
+        if (!openOutput(file_, path, console_)) split_.failed = true;
     }
 
     void write(std::string_view bytes) { file_.writeRaw(bytes); }
@@ -42,10 +40,9 @@ public:
     // flushed and closed without a fault.
     void closeCurrent() {
         if (!file_.isOpen()) return;
-        if (file_.close()) {
+        if (closeOutput(file_, console_)) {
             split_.written.back() = true;
         } else {
-            console_ << "\nError writing file: " << file_.path();
             split_.failed = true;
         }
     }
@@ -88,11 +85,11 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
 
     BlockSource source;
     if (!source.open(path)) {
-        console << "\nError opening input file\n" << "\nSpliting to fasta files.." << "\t...end!\n";
+        console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
         split.failed = true;
         return split;
     }
-    console << "\nCheckig file size...\n" << "\nSpliting to fasta files..";
+    console << fixedtext::kCheckingFileSize << fixedtext::kSplitting;
 
     RecordFileWriter writer(split, console);
     FastaRecordScanner<RecordFileWriter> scanner(writer);
@@ -111,10 +108,10 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
                 // offered for analysis.
                 writer.discardCurrent();
                 split.written.assign(split.written.size(), false);
-                console << "\nError reading compressed file: " << path;
+                console << fixedtext::kErrorReadingCompressed << path;
             } else {
                 writer.abandonCurrent();
-                console << "\nError reading input file: " << path;
+                console << fixedtext::kErrorReadingInput << path;
             }
             split.failed = true;
             break;
@@ -127,6 +124,6 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
         scanner.feed(block.get(), static_cast<std::size_t>(got));
     }
     split.count = split.names.size();
-    console << "\t...end!\n";
+    console << fixedtext::kSplitEnd;
     return split;
 }

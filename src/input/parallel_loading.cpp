@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input/region_scan.h"
-#include "input/task_threads.h"
+#include "common/task_threads.h"
 
 namespace {
 

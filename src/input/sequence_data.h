@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // One loaded nucleotide sequence.
 //
@@ -13,6 +14,9 @@ struct SequenceData {
     std::string header;               // first line of a headered file, at most 255 characters
     std::unique_ptr<char[]> text;     // owned; capacity fixed by the reader from the file size
     std::uint32_t length = 0;         // characters in `text` before the NUL
+
+    // The letters as the writers read them (empty when nothing was loaded).
+    std::string_view letters() const { return text ? std::string_view{text.get(), length} : std::string_view{}; }
 
     // Back to the initial state: no header, no text, length 0.
     void clear() {

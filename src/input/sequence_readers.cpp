@@ -8,6 +8,7 @@
 #include "input/content_loading.h"
 #include "input/parallel_loading.h"
 #include "input/sequence_parsers.h"
+#include "common/fixed_texts.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::uint64_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
 // Opens and measures the file; prints the failure message itself.
 bool openInput(BlockSource& source, const std::string& path, std::ostream& console) {
     if (source.open(path)) return true;
-    console << "\nError opening input file: " << path;
+    console << fixedtext::kErrorOpeningInput << path;
     return false;
 }
 
@@ -24,9 +25,9 @@ bool openInput(BlockSource& source, const std::string& path, std::ostream& conso
 LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
                   SequenceData& sequence, std::ostream& console) {
     sequence.clear();
-    if (status == LoadStatus::TooLong) console << "\nError: sequence too long: " << path;
-    else if (source.compressed()) console << "\nError reading compressed file: " << path;
-    else console << "\nError reading input file: " << path;
+    if (status == LoadStatus::TooLong) console << fixedtext::kSequenceTooLong << path;
+    else if (source.compressed()) console << fixedtext::kErrorReadingCompressed << path;
+    else console << fixedtext::kErrorReadingInput << path;
     return status;
 }
 
@@ -96,7 +97,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
                                 const LoadOptions& options) {
     BlockSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
-    console << "\nReading file (" << path << ")...";
+    console << fixedtext::kReadingFile << path << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
@@ -107,7 +108,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';
-    console << "End";
+    console << fixedtext::kHeaderedFileRead;
     return LoadStatus::Loaded;
 }
 
@@ -118,7 +119,7 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
                        const LoadOptions& options) {
     BlockSource source;
     if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
-    console << "\nReading file (" << path << ")...";
+    console << fixedtext::kReadingFile << path << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
@@ -129,9 +130,9 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';
     if (content->stoppedAtInvalidLetter) {
-        console << "\n\tInvalid letter (in: data string)" << content->invalidLetter << "!";
+        console << fixedtext::kInvalidLetter << content->invalidLetter << fixedtext::kInvalidLetterEnd;
     }
-    console << ". End";
+    console << fixedtext::kLetterFileRead;
     return LoadStatus::Loaded;
 }
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-#include "driver/input_naming.h"
-#include "input/output_file.h"
+#include "common/fixed_texts.h"
+#include "common/output_file.h"
+#include "input/input_naming.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::st
     OutputFile file;
     const std::string path = grmFilePath(inputPath, map.keyLength);
     if (!file.open(path)) {
-        console << "\nError opening file!";
+        console << fixedtext::kErrorOpeningGrmFile;
         return false;
     }
     // A record is at most CR LF, ten digits, a tab and ten digits; it is
@@ -52,9 +53,5 @@ bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::st
         end = putDecimal(end, map.counts[distance]);
         file.writeRaw({record, static_cast<std::size_t>(end - record)});
     }
-    if (!file.close()) {
-        console << "\nError writing file: " << path;
-        return false;
-    }
-    return true;
+    return closeOutput(file, console);
 }

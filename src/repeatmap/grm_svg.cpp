@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
-#include "input/output_file.h"
+#include "common/output_file.h"
 #include "repeatmap/grm_file.h"
-#include "repeatmap/histogram_svg.h"
+#include "common/histogram_svg.h"
 
 namespace {
 
@@ -42,14 +42,7 @@ bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, cons
                      std::ostream& console) {
     const std::string path = grmPicturePath(inputPath, map.keyLength);
     OutputFile file;
-    if (!file.open(path)) {
-        console << "\nError opening output file: " << path;
-        return false;
-    }
+    if (!openOutput(file, path, console)) return false;
     file.writeText(grmPicture(map, maxLength, inputPath));
-    if (!file.close()) {
-        console << "\nError writing file: " << path;
-        return false;
-    }
-    return true;
+    return closeOutput(file, console);
 }

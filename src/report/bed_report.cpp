@@ -6,9 +6,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "driver/analysis_job.h"
+#include "common/path_names.h"
 #include "report/letter_range.h"
-#include "report/part_writer.h"
 
 namespace {
 
@@ -16,8 +15,6 @@ namespace {
 constexpr std::uint32_t kLongestNamedUnit = 20;
 // BED scores run from 0 to 1000.
 constexpr std::uint32_t kHighestScore = 1000;
-// The lines of a part are handed to the file in blocks of about this size.
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 bool isVisible(char c) { return c > ' ' && c < '\x7f'; }
 
@@ -37,8 +34,7 @@ std::string_view firstHeaderWord(std::string_view header) {
 }
 
 std::string_view fileNameWithoutExtension(std::string_view path) {
-    const std::size_t separator = path.find_last_of("/\\");
-    if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+    path = fileNameOf(path);
     const std::size_t fullStop = path.rfind('.');
     return fullStop == std::string_view::npos ? path : path.substr(0, fullStop);
 }
@@ -91,17 +87,14 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
     out += '\n';
 }
 
-void writeBedPart(AnalysisJob& job, const RepeatList& list) {
-    if (!job.bedReport.isOpen() || list.count() == 0) return;
-    const std::string chrom = bedSequenceName(job.sequence.header, job.namingPath);
-    const std::string_view sequence = reportpart::sequenceText(job.sequence);
+BedReport::BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console)
+    : ReportWriter(std::move(path), console), chrom_(std::move(chrom)), sequence_(sequence) {}
+
+void BedReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+    if (!created()) return;
     std::string pending;
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        appendBedRecord(pending, chrom, list.record(i), sequence);
-        if (pending.size() >= kBlockSize) {
-            job.bedReport.writeRaw(pending);
-            pending.clear();
-        }
-    }
-    job.bedReport.writeRaw(pending);
+    writeItemsInBlocks(file_, pending, repeats.count(), [&](std::string& out, std::uint32_t i) {
+        appendBedRecord(out, chrom_, repeats.record(i), sequence_);
+    });
+    file_.writeRaw(pending);
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "detect/repeat_list.h"
+#include "report/report_writer.h"
 
-class AnalysisJob;
 
 // The BED report: one line per repeat, in the order of the text report, for
 // tools that read genomic intervals. Eight tab-separated columns: chrom,
@@ -34,6 +34,15 @@ std::string bedSequenceName(std::string_view header, std::string_view namingPath
 void appendBedRecord(std::string& out, std::string_view chrom, std::span<const RepeatCopy> copies,
                      std::string_view sequence);
 
-// Writes one part's sorted repeats to the job's open `bedReport`; does
-// nothing when the report could not be opened. Nothing marks a part.
-void writeBedPart(AnalysisJob& job, const RepeatList& list);
+// The BED report of `sequence` (the whole sequence, which must outlive the
+// writer) at `path`, its lines naming the sequence `chrom` (see
+// bedSequenceName). Nothing marks a part.
+class BedReport final : public ReportWriter {
+public:
+    BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console);
+    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+
+private:
+    std::string chrom_;
+    std::string_view sequence_;
+};

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "repeatmap/markup_text.h"
+#include "common/markup_text.h"
 #include "report/letter_range.h"
 
 namespace htmldata {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "repeatmap/markup_text.h"
+#include "common/markup_text.h"
 
 namespace htmlpage {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "repeatmap/histogram_svg.h"
+#include "common/histogram_svg.h"
 
 // The fixed parts of the HTML report: what comes before the repeat data and
 // what follows it. Everything taken from the input is escaped here. Line

@@ -1,22 +1,15 @@
 #include "report/html_report.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
-#include <ostream>
 #include <string>
 
-#include "detect/repeat_map_histogram.h"
-#include "driver/analysis_job.h"
-#include "repeatmap/histogram_svg.h"
+#include "common/clock.h"
+#include "common/histogram_svg.h"
 #include "report/html_data.h"
 #include "report/html_page.h"
-#include "report/part_writer.h"
 
 namespace {
-
-// The page's data goes to the file in blocks of about this size.
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 // The picture of the repeat map shows at least this many distances, and
 // more when the search used a longer period.
@@ -24,106 +17,90 @@ constexpr std::uint32_t kShownDistances = 2000;
 
 }  // namespace
 
-HtmlReport::HtmlReport(AnalysisJob& job) : job_(job) {
-    if (!job.writeHtml) return;
-    if (!file_.open(job.htmlReportPath)) {
-        job.console << "\nError opening output file: " << job.htmlReportPath;
-        job.outputFailed = true;
-        return;
-    }
-    wanted_ = true;
+std::uint32_t HtmlReport::shownDistancesAtMost(std::uint32_t partLength) {
+    return std::max(kShownDistances, partLength);
+}
+
+HtmlReport::HtmlReport(std::string path, std::string_view inputPath, std::string_view header,
+                       std::string_view sequence, const Settings& settings, std::int64_t startMilliseconds,
+                       std::ostream& console)
+    : ReportWriter(std::move(path), console),
+      sequence_(sequence),
+      softMask_(settings.softMask),
+      keyLength_(settings.keyLength),
+      startMilliseconds_(startMilliseconds) {
+    if (!created()) return;
     htmlpage::PageTop top;
-    top.inputPath = job.inputPath;
-    top.header = job.sequence.header;
-    top.length = job.sequence.length;
-    top.switchWords = job.optionWords;
-    top.keyLength = job.keyStringLength;
-    top.partLength = job.partLength;
-    top.peakFilter = job.peakFilter;
-    top.threadCount = job.threadCount;
-    top.softMask = job.softMask;
+    top.inputPath = inputPath;
+    top.header = header;
+    top.length = static_cast<std::uint32_t>(sequence.size());
+    top.switchWords = settings.switchWords;
+    top.keyLength = settings.keyLength;
+    top.partLength = settings.partLength;
+    top.peakFilter = settings.peakFilter;
+    top.threadCount = settings.threadCount;
+    top.softMask = settings.softMask;
     std::string page;
     htmlpage::appendPageTop(page, top);
     file_.writeText(page);
 }
 
-void HtmlReport::addPart(const RepeatList& list, std::span<const std::uint32_t> periods) {
-    if (!wanted_) return;
+void HtmlReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) {
+    if (!created()) return;
     std::vector<std::uint32_t> merged;
     merged.reserve(periods_.size() + periods.size());
     std::set_union(periods_.begin(), periods_.end(), periods.begin(), periods.end(), std::back_inserter(merged));
     periods_.swap(merged);
 
-    const std::uint32_t count = list.count();
+    const std::uint32_t count = repeats.count();
     if (count == 0) return;
     repeatCount_ += count;
-    const std::string_view sequence = reportpart::sequenceText(job_.sequence);
-    std::string pending(htmlpage::kPartRowsBegin);
-    pending.reserve(kBlockSize + kBlockSize / 4);
-    const auto handOver = [&] {
-        if (pending.size() < kBlockSize) return;
-        file_.writeText(pending);
-        pending.clear();
-    };
-    std::uint32_t previousStart = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (i > 0) pending += ',';
-        htmldata::appendRow(pending, list.record(i), previousStart);
-        previousStart = list.record(i).front().start;
-        handOver();
-    }
-    pending += htmlpage::kPartLettersBegin;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (i > 0) pending += ',';
-        htmldata::appendLetters(pending, list.record(i), sequence);
-        handOver();
-    }
-    pending += htmlpage::kPartEnd;
-    file_.writeText(pending);
+    // The rows and letters are JSON without line ends: only the fixed texts
+    // around them need the file's CR LF.
+    std::string pending;
+    file_.writeText(htmlpage::kPartRowsBegin);
+    writeItemsInBlocks(file_, pending, count, [&](std::string& out, std::uint32_t i) {
+        if (i > 0) out += ',';
+        htmldata::appendRow(out, repeats.record(i), i > 0 ? repeats.record(i - 1).front().start : 0);
+    });
+    file_.writeRaw(pending);
+    pending.clear();
+    file_.writeText(htmlpage::kPartLettersBegin);
+    writeItemsInBlocks(file_, pending, count, [&](std::string& out, std::uint32_t i) {
+        if (i > 0) out += ',';
+        htmldata::appendLetters(out, repeats.record(i), sequence_);
+    });
+    file_.writeRaw(pending);
+    file_.writeText(htmlpage::kPartEnd);
 }
 
-void HtmlReport::finish() {
-    if (!wanted_) return;
-    wanted_ = false;
+bool HtmlReport::finish() {
+    if (created()) {
+        std::uint32_t lastDistance = 0;
+        if (map_.size > 1) {
+            lastDistance = std::min(map_.size - 1, kShownDistances);
+            if (!periods_.empty()) lastDistance = std::max(lastDistance, periods_.back());
+            map_.counts.resize(std::size_t{lastDistance} + 1);
+        }
+        HistogramPicture picture;
+        picture.counts = map_.counts;
+        picture.lastDistance = lastDistance;
+        picture.marks = periods_;
+        picture.markName = "period";
 
-    // The map of the whole sequence, made again here (the search only
-    // counts within parts); its invalid-letter messages were already given
-    // by the search, so they go nowhere.
-    std::ostream nowhere(nullptr);
-    const SequenceData& sequence = job_.sequence;
-    DistanceHistogram map;
-    if (sequence.text != nullptr) {
-        map = computeRepeatMap(sequence.text.get(), sequence.length, job_.keyStringLength, nowhere, job_.softMask,
-                               job_.hardwareWorkers());
+        htmlpage::PageEnd end;
+        end.repeatCount = repeatCount_;
+        end.softMask = softMask_;
+        end.length = static_cast<std::uint32_t>(sequence_.size());
+        // Whole milliseconds, shown as the console shows the run's duration.
+        end.seconds = static_cast<double>(millisecondsNow() - startMilliseconds_) / 1000.0;
+        end.keyLength = map_.keyLength != 0 ? map_.keyLength : keyLength_;
+        end.repeatMap = &picture;
+        end.periods = periods_;
+        std::string page;
+        htmlpage::appendPageEnd(page, end);
+        file_.writeText(page);
     }
-    std::uint32_t lastDistance = 0;
-    if (map.size > 1) {
-        lastDistance = std::min(map.size - 1, kShownDistances);
-        if (!periods_.empty()) lastDistance = std::max(lastDistance, periods_.back());
-        map.counts.resize(std::size_t{lastDistance} + 1);
-        map.counts.shrink_to_fit();
-    }
-    HistogramPicture picture;
-    picture.counts = map.counts;
-    picture.lastDistance = lastDistance;
-    picture.marks = periods_;
-    picture.markName = "period";
-
-    htmlpage::PageEnd end;
-    end.repeatCount = repeatCount_;
-    end.softMask = job_.softMask;
-    end.length = static_cast<std::uint32_t>(reportpart::sequenceText(sequence).size());
-    // Whole milliseconds, shown as the console shows the run's duration.
-    const auto elapsed = std::chrono::steady_clock::now() - job_.createdAt;
-    end.seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) / 1000.0;
-    end.keyLength = map.keyLength != 0 ? map.keyLength : job_.keyStringLength;
-    end.repeatMap = &picture;
-    end.periods = periods_;
-    std::string page;
-    htmlpage::appendPageEnd(page, end);
-    file_.writeText(page);
-    if (!file_.close()) {
-        job_.console << "\nError writing file: " << job_.htmlReportPath;
-        job_.outputFailed = true;
-    }
+    map_ = DistanceHistogram{};  // the counters go before the file is closed
+    return ReportWriter::finish();
 }

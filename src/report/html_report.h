@@ -1,50 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/settings.h"
+#include "detect/distance_histogram.h"
 #include "detect/repeat_list.h"
-#include "input/output_file.h"
+#include "report/report_writer.h"
 
-class AnalysisJob;
-
-// The HTML report ("-html"): one self-contained page, base + "_Tandems.html",
-// with the input's facts, the repeat map of the whole sequence as a picture
-// with the periods the search used, and a table of the repeats that can be
-// sorted, filtered and opened to show each repeat's coloured copies.
+// The HTML report ("-html"): one self-contained page with the input's facts,
+// the repeat map of the whole sequence as a picture with the periods the
+// search used, and a table of the repeats that can be sorted, filtered and
+// opened to show each repeat's coloured copies.
 //
 // The page is written as the parts come: each part's repeats go to the file
 // at once (compact table rows and their copies' letters), so nothing of a
 // part stays in memory but the periods its search used.
-class HtmlReport {
+class HtmlReport final : public ReportWriter {
 public:
-    // When the job's `writeHtml` holds, creates (or empties) the report and
-    // writes the top of the page. A report that cannot be created is
-    // announced ("\nError opening output file: " + path) and marks the job's
-    // output as failed; nothing is written then. Otherwise does nothing.
-    explicit HtmlReport(AnalysisJob& job);
-    HtmlReport(const HtmlReport&) = delete;
-    HtmlReport& operator=(const HtmlReport&) = delete;
+    // The page of the input `inputPath` (as given) with the header line
+    // `header` ("" for a letter file) and the whole sequence `sequence`
+    // (which must outlive the writer), analysed with `settings`; the page
+    // shows the time from `startMilliseconds` (the program's clock) to finish.
+    HtmlReport(std::string path, std::string_view inputPath, std::string_view header, std::string_view sequence,
+               const Settings& settings, std::int64_t startMilliseconds, std::ostream& console);
 
-    // True when the report is being written: only then are the periods of
-    // each part's search wanted.
-    bool wanted() const { return wanted_; }
+    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
 
-    // Writes one part's sorted repeats; `periods` are the periods its search
-    // used, ascending. Parts come in order.
-    void addPart(const RepeatList& list, std::span<const std::uint32_t> periods);
+    // The repeat map of the whole sequence, counted with the settings' key
+    // length and letters, for the picture; given before finish. Its counters
+    // past shownDistancesAtMost are never read.
+    void setRepeatMap(DistanceHistogram map) { map_ = std::move(map); }
 
-    // Computes the repeat map of the whole sequence for the picture, writes
-    // the rest of the page and closes the file. A report not completely
-    // written is announced ("\nError writing file: " + path) and marks the
-    // job's output as failed.
-    void finish();
+    // Writes the rest of the page (repeat count, duration, the repeat map
+    // picture, the table and the page's script) and closes the file.
+    bool finish() override;
+
+    // The largest distance the picture may show for a search in parts of
+    // `partLength` letters: at least 2,000, more when a period was longer (a
+    // period is shorter than its part).
+    static std::uint32_t shownDistancesAtMost(std::uint32_t partLength);
 
 private:
-    AnalysisJob& job_;
-    OutputFile file_;
-    bool wanted_ = false;
+    std::string_view sequence_;
+    bool softMask_;
+    int keyLength_;
+    std::int64_t startMilliseconds_;
     std::uint64_t repeatCount_ = 0;
     std::vector<std::uint32_t> periods_;  // every period used so far, ascending, each once
+    DistanceHistogram map_;
 };

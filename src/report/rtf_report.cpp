@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/analysis_job.h"
+#include "common/fixed_texts.h"
 #include "report/letter_range.h"
 #include "report/number_field.h"
-#include "report/part_writer.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void appendCopyLetters(std::string& out, std::string_view sequence, std::uint32_
 void appendRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence,
                   const ColourTable& codes) {
     out += "\r\n \\par";
-    reportfield::appendWord(out, "-------");
+    reportfield::appendWord(out, fixedtext::kRecordSeparator);
     for (const RepeatCopy& copy : copies) {
         out += "\r\n \\par ";
         reportfield::appendNumber(out, copy.start);
@@ -114,16 +113,16 @@ void appendRecord(std::string& out, std::span<const RepeatCopy> copies, std::str
 }  // namespace
 
 void appendRtfHeader(std::string& out) {
-    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}";
-    out += "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;"
-           "\\red127\\green127\\blue0;}";
-    out += "\r\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par ";
-    reportfield::appendWord(out, "sequence");
-    reportfield::appendWord(out, "repeat");
+    out += fixedtext::kRtfFontAndColours;
+    out += fixedtext::kRtfTitle;
+    reportfield::appendWord(out, fixedtext::kColumnSequence);
+    reportfield::appendWord(out, fixedtext::kColumnRepeat);
     out += "\r\n \\line ";
-    reportfield::appendWord(out, "postition");
-    reportfield::appendWord(out, "length");
-    out += "   sequence \\line ";
+    reportfield::appendWord(out, fixedtext::kColumnPosition);
+    reportfield::appendWord(out, fixedtext::kColumnLength);
+    out += "   ";
+    out += fixedtext::kColumnSequence;
+    out += " \\line ";
 }
 
 void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
@@ -134,8 +133,23 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
     appendRecord(out, copies, sequence, kSoftMaskedColourCodes);
 }
 
-void writeRtfPart(AnalysisJob& job, const RepeatList& list) {
-    if (!job.rtfReport.isOpen()) return;
-    reportpart::writeRecords(job.rtfReport, std::string("\r\n"), list, reportpart::sequenceText(job.sequence),
-                             job.softMask ? appendSoftMaskedRtfRecord : appendRtfRecord);
+RtfReport::RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console)
+    : ReportWriter(std::move(path), console), sequence_(sequence), softMask_(softMask) {
+    std::string header;
+    appendRtfHeader(header);
+    file_.writeRaw(header);
+}
+
+void RtfReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+    if (!created()) return;
+    const auto appendRecord = softMask_ ? appendSoftMaskedRtfRecord : appendRtfRecord;
+    std::string pending("\r\n");
+    writeItemsInBlocks(file_, pending, repeats.count(),
+                       [&](std::string& out, std::uint32_t i) { appendRecord(out, repeats.record(i), sequence_); });
+    file_.writeRaw(pending);
+}
+
+bool RtfReport::finish() {
+    file_.writeRaw(fixedtext::kRtfClosing);
+    return ReportWriter::finish();
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "detect/repeat_list.h"
+#include "report/report_writer.h"
 
-class AnalysisJob;
 
 // The colour RTF report: the same lines as the text report, each letter in
 // its colour, copies of more than 500 letters shown by their first and last
@@ -15,9 +15,6 @@ class AnalysisJob;
 
 // Appends the document header: font and colour tables, title, column words.
 void appendRtfHeader(std::string& out);
-
-// What closes the document after the last part.
-inline constexpr std::string_view kRtfClosing = "\\par}";
 
 // Appends one repeat: its separator line, one line per copy, and for a
 // single-copy repeat one more line (at most 250 letters) for the copy that
@@ -31,8 +28,17 @@ void appendRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::
 // with no colour word, as N is written; other bytes still as "N".
 void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence);
 
-// Writes one part's sorted repeats to the job's open `rtfReport`: one line
-// end for the part (also when it has no repeat), then each repeat, with the
-// soft-masked letters when the job's `softMask` holds. Does nothing when the
-// report could not be opened.
-void writeRtfPart(AnalysisJob& job, const RepeatList& list);
+// The RTF report of `sequence` (the whole sequence, which must outlive the
+// writer) at `path`. Each part opens with one line end (also when it has no
+// repeat); with `softMask` the letters are written as appendSoftMaskedRtfRecord
+// writes them. finish closes the document.
+class RtfReport final : public ReportWriter {
+public:
+    RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console);
+    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    bool finish() override;
+
+private:
+    std::string_view sequence_;
+    bool softMask_;
+};

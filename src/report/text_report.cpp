@@ -1,23 +1,23 @@
 #include "report/text_report.h"
 
-#include "driver/analysis_job.h"
+#include "common/fixed_texts.h"
 #include "report/letter_range.h"
 #include "report/number_field.h"
-#include "report/part_writer.h"
 
 void appendTextHeader(std::string& out) {
-    reportfield::appendWord(out, "sequence");
-    reportfield::appendWord(out, "repeat");
+    reportfield::appendWord(out, fixedtext::kColumnSequence);
+    reportfield::appendWord(out, fixedtext::kColumnRepeat);
     out += "\r\n";
-    reportfield::appendWord(out, "postition");
-    reportfield::appendWord(out, "length");
-    out += "   sequence";
+    reportfield::appendWord(out, fixedtext::kColumnPosition);
+    reportfield::appendWord(out, fixedtext::kColumnLength);
+    out += "   ";
+    out += fixedtext::kColumnSequence;
 }
 
 void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {
     using reportletters::lettersBetween;
     out += "\r\n";
-    reportfield::appendWord(out, "-------");
+    reportfield::appendWord(out, fixedtext::kRecordSeparator);
     for (const RepeatCopy& copy : copies) {
         out += "\r\n";
         reportfield::appendNumber(out, copy.start);
@@ -37,8 +37,17 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
     }
 }
 
-void writeTextPart(AnalysisJob& job, const RepeatList& list) {
-    if (!job.txtReport.isOpen()) return;
-    reportpart::writeRecords(job.txtReport, std::string(), list, reportpart::sequenceText(job.sequence),
-                             appendTextRecord);
+TextReport::TextReport(std::string path, std::string_view sequence, std::ostream& console)
+    : ReportWriter(std::move(path), console), sequence_(sequence) {
+    std::string header;
+    appendTextHeader(header);
+    file_.writeRaw(header);
+}
+
+void TextReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+    if (!created()) return;
+    std::string pending;
+    writeItemsInBlocks(file_, pending, repeats.count(),
+                       [&](std::string& out, std::uint32_t i) { appendTextRecord(out, repeats.record(i), sequence_); });
+    file_.writeRaw(pending);
 }

@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "detect/repeat_list.h"
-
-class AnalysisJob;
+#include "report/report_writer.h"
 
 // The plain text report: every copy of every repeat on its own line with
 // its start, its unit length and all of its letters. The append functions
@@ -18,10 +17,17 @@ void appendTextHeader(std::string& out);
 // Appends one repeat: its separator line, one line per copy, and for a
 // single-copy repeat one more line for the copy that follows it.
 // `copies` are the record's copies in order (never empty); `sequence` is the
-// whole sequence (`length` letters): letters are taken from it by absolute
-// position and cut at its end.
+// whole sequence: letters are taken from it by absolute position and cut at
+// its end.
 void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence);
 
-// Writes one part's sorted repeats to the job's open `txtReport`; does
-// nothing when the report could not be opened. Nothing marks a part.
-void writeTextPart(AnalysisJob& job, const RepeatList& list);
+// The text report of `sequence` (the whole sequence, which must outlive the
+// writer) at `path`. Nothing marks a part.
+class TextReport final : public ReportWriter {
+public:
+    TextReport(std::string path, std::string_view sequence, std::ostream& console);
+    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+
+private:
+    std::string_view sequence_;
+};

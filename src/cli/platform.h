@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// What the program takes from the operating system.
+namespace platform {
+
+// Starts the report viewer `Write` (looked up on PATH, no shell) with the
+// report path as its only argument and waits for it; its result is ignored.
+// When it cannot be started nothing reaches standard output.
+void viewReport(const std::string& reportPath);
+
+// Standard error when it is a terminal (where a long run shows its
+// progress); null when it is a pipe or a file, so that nothing is shown.
+std::ostream* progressTerminal();
+
+// True when standard output is a terminal.
+bool standardOutputIsTerminal();
+
+// After a start without arguments: when standard input is a terminal, asks
+// for Enter and waits for one line; otherwise returns at once.
+void waitForEnterIfInteractive(std::ostream& console);
+
+}  // namespace platform

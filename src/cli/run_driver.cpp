@@ -1,0 +1,75 @@
+#include "cli/run_driver.h"
+
+#include <cstdint>
+
+#include "cli/help_text.h"
+#include "cli/platform.h"
+#include "cli/switch_scan.h"
+#include "cli/version.h"
+#include "common/clock.h"
+#include "common/fixed_texts.h"
+#include "common/path_names.h"
+#include "run/analyse_file.h"
+
+namespace {
+
+// The words that, as the last argument, ask for the help text alone.
+bool isHelpRequest(std::string_view word) { return word == "-help" || word == "--help" || word == "-h"; }
+
+// The words that, as the only argument, ask for the version.
+bool isVersionRequest(std::string_view word) { return word == "--version" || word == "-version"; }
+
+void printDuration(std::int64_t startMilliseconds, std::ostream& console) {
+    const auto elapsed = static_cast<std::int32_t>(millisecondsNow() - startMilliseconds);
+    console << fixedtext::kDuration << static_cast<double>(elapsed) / 1000.0 << fixedtext::kDurationEnd;
+}
+
+}  // namespace
+
+InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& console) {
+    InputPathParts parts;
+    if (argc > 1) parts.path = argv[argc - 1];
+    if (isHelpRequest(parts.path)) {
+        printHelp(console);
+        return parts;
+    }
+    // The last character is never tested: a trailing separator does not split.
+    const std::string& path = parts.path;
+    for (std::size_t i = path.size() < 2 ? 0 : path.size() - 1; i-- > 0;) {
+        if (isPathSeparator(path[i])) {
+            parts.fileName = path.substr(i + 1);
+            parts.directory = path.substr(0, i + 1);
+            return parts;
+        }
+    }
+    parts.fileName = path;
+    return parts;
+}
+
+int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
+    const std::int64_t start = millisecondsNow();
+    if (argc <= 1) {
+        console << fixedtext::kStartFromCommandPrompt << std::flush;
+        platform::waitForEnterIfInteractive(console);
+        return 0;
+    }
+    if (argc == 2 && isVersionRequest(argv[1])) {
+        console << "tandemscan " << tandemscanVersion() << "\n";
+        return 0;
+    }
+    const InputPathParts parts = splitInputPath(argc, argv, console);
+    if (isHelpRequest(parts.path)) return 0;
+
+    // The switches: every argument between the program name and the input path.
+    const Settings settings = scanSwitches(argc - 2, argv + 1);
+    const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal()};
+    const AnalysisResult result = analyseInput(parts.path, parts.fileName, parts.directory, settings, out);
+
+    // The reports are complete and closed by now; the viewer sees whole files.
+    if (!result.viewable.empty()) {
+        console.flush();
+        for (const std::string& report : result.viewable) platform::viewReport(report);
+    }
+    printDuration(start, console);
+    return result.succeeded ? 0 : 1;
+}

@@ -1,7 +1,0 @@
-#include "driver/version.h"
-
-#ifndef TANDEMSCAN_VERSION
-#error "the build defines TANDEMSCAN_VERSION for this file"
-#endif
-
-const char* tandemscanVersion() { return TANDEMSCAN_VERSION; }

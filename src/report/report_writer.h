@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/output_file.h"
+#include "detect/repeat_list.h"
+
+// The shape every report shares: constructing a writer creates its file and
+// writes the head of the report; addPart writes one part's repeats as the
+// search hands them over, in part order; finish writes the end and closes
+// the file. Each writer owns its file.
+//
+// A file that cannot be created is announced on the console
+// ("\nError opening output file: " + path) when the writer is made; the
+// writer then writes nothing, and finish says false. A file not completely
+// written is announced when it is closed ("\nError writing file: " + path).
+class ReportWriter {
+public:
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+    virtual ~ReportWriter() = default;
+
+    // One part's repeats, sorted by their first copy's start; `periods` are
+    // the periods its search used, ascending.
+    virtual void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) = 0;
+
+    // Ends the report and closes its file. True when the whole report
+    // reached its file.
+    virtual bool finish() { return closeOutput(file_, console_) && created_; }
+
+    const std::string& path() const { return path_; }
+
+protected:
+    ReportWriter(std::string path, std::ostream& console)
+        : console_(console), path_(std::move(path)), created_(openOutput(file_, path_, console_)) {}
+
+    bool created() const { return created_; }
+
+    OutputFile file_;
+    std::ostream& console_;
+
+private:
+    std::string path_;
+    bool created_;
+};
+
+// The reports of an input are named after it: its base name + one of these.
+inline constexpr std::string_view kTextReportSuffix = "_Tandems.txt";
+inline constexpr std::string_view kRtfReportSuffix = "_Tandems.rtf";
+inline constexpr std::string_view kBedReportSuffix = "_Tandems.bed";
+inline constexpr std::string_view kHtmlReportSuffix = "_Tandems.html";

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "common/settings.h"
+#include "report/report_writer.h"
+#include "run/run_console.h"
+
+// The search of one sequence: parts of `settings.partLength` letters (the
+// last one holding the rest, possibly empty: when the length is a multiple
+// of the part length the last part is empty, and still searched and
+// reported) searched on `workers` threads, each part's repeats handed to
+// every writer strictly in part order, so that every file and the console
+// read the same for any number of workers. The search's invalid-letter
+// messages go to the console in their part's place. `wantPeriods`: the
+// writers read the periods each search used (else they get none).
+// `inputName` names the input on the progress line.
+void searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
+                   std::span<ReportWriter* const> writers, bool wantPeriods, std::string_view inputName,
+                   const RunConsole& out);

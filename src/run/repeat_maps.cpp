@@ -1,0 +1,63 @@
+#include "run/repeat_maps.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "repeatmap/grm_file.h"
+#include "repeatmap/grm_svg.h"
+#include "repeatmap/repeat_map_histogram.h"
+#include "report/html_report.h"
+
+namespace {
+
+DistanceHistogram countMap(const SequenceData& sequence, const Settings& settings, unsigned threads,
+                           std::ostream& messages) {
+    DistanceHistogram map;
+    if (sequence.text != nullptr) {
+        map = computeRepeatMap(sequence.text.get(), sequence.length, settings.keyLength, messages,
+                               settings.softMask, threads);
+    }
+    // A sequence without keys (or without letters) gives an empty map; its
+    // file is still made, named with the key length asked for.
+    map.keyLength = settings.keyLength;
+    return map;
+}
+
+}  // namespace
+
+RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
+                           unsigned threads, bool keepForPage, std::ostream& console) {
+    RepeatMaps maps;
+    DistanceHistogram map;
+    std::string messages;
+    for (const RepeatMapRequest& request : settings.repeatMaps) {
+        console << request.announcement;
+        if (!maps.counted) {
+            std::ostringstream told;
+            map = countMap(sequence, settings, threads, told);
+            messages = std::move(told).str();
+            maps.counted = true;
+        }
+        console << messages;
+        if (!writeGrmFile(map, request.maxLength, namingPath, console)) maps.written = false;
+        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, namingPath, console)) {
+            maps.written = false;
+        }
+    }
+    if (keepForPage && maps.counted) {
+        // Only the distances the picture can show stay in memory during the search.
+        const std::size_t kept = std::size_t{HtmlReport::shownDistancesAtMost(settings.partLength)} + 1;
+        if (map.counts.size() > kept) {
+            map.counts.resize(kept);
+            map.counts.shrink_to_fit();
+        }
+        maps.forPage = std::move(map);
+    }
+    return maps;
+}
+
+DistanceHistogram pageRepeatMap(const SequenceData& sequence, const Settings& settings, unsigned threads) {
+    std::ostream nowhere(nullptr);
+    DistanceHistogram map = countMap(sequence, settings, threads, nowhere);
+    return map;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "common/settings.h"
+#include "detect/distance_histogram.h"
+#include "input/sequence_data.h"
+
+// The repeat maps of one input: for each map the settings ask for, in
+// order, its announcement on the console, then its GRM file (and with
+// "-grmsvg" its picture) named after `namingPath`. The map of the whole
+// sequence is counted once, on `threads` threads, for all of them; its
+// invalid-letter messages go to the console for each map, as each map
+// tells them. With `keepForPage`, the map is kept for the HTML report's
+// picture, its counters cut to the distances the page may show.
+struct RepeatMaps {
+    bool written = true;         // every GRM file and picture was created and completely written
+    bool counted = false;        // the map was counted (some map was asked for)
+    DistanceHistogram forPage;   // with keepForPage and counted: the map for the page
+};
+
+// `sequence` must have been read; the settings' key length names the files.
+RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
+                           unsigned threads, bool keepForPage, std::ostream& console);
+
+// The map of the whole sequence as the HTML report's picture shows it,
+// counted when no GRM file asked for it; its messages go nowhere (the
+// search has told them).
+DistanceHistogram pageRepeatMap(const SequenceData& sequence, const Settings& settings, unsigned threads);
