@@ -12,7 +12,7 @@
 #include <string>
 
 #include "detect/find_repeats.h"
-#include "detect/repeat_map_histogram.h"
+#include "repeatmap/repeat_map_histogram.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "detect/key_coding.h"
-#include "detect/repeat_map_histogram.h"
+#include "repeatmap/repeat_map_histogram.h"
 #include "fuzz_letters.h"
 
 using fuzzletters::check;

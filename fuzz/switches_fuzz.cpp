@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/help_text.h"
-#include "driver/option_scan.h"
+#include "cli/help_text.h"
+#include "cli/switch_scan.h"
 
 namespace {
 
@@ -104,18 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream help;
     printHelp(help);
     const Expected expected = model(words, count, help.str());
-    const OptionScan scan = scanOptions(count, argv.data());
+    const Settings scan = scanSwitches(count, argv.data());
 
-    check(scan.writeTxt == expected.writeTxt);
-    check(scan.writeRtf == expected.writeRtf);
+    // A setting the model leaves empty keeps its default.
+    const Settings defaults;
+    check(scan.writeTxt == expected.writeTxt.value_or(defaults.writeTxt));
+    check(scan.writeRtf == expected.writeRtf.value_or(defaults.writeRtf));
     check(scan.writeHtml == expected.writeHtml);
     check(scan.writeGrmSvg == expected.writeGrmSvg);
-    check(scan.keyStringLength == expected.keyStringLength);
-    check(scan.partLength == expected.partLength);
-    check(scan.peakFilter == expected.peakFilter);
-    check(scan.threadCount == expected.threadCount);
-    check(scan.writeBed == expected.writeBed);
-    check(scan.softMask == expected.softMask);
+    check(scan.keyLength == expected.keyStringLength.value_or(defaults.keyLength));
+    check(scan.partLength == expected.partLength.value_or(defaults.partLength));
+    check(scan.peakFilter == expected.peakFilter.value_or(defaults.peakFilter));
+    check(scan.threadCount == expected.threadCount.value_or(defaults.threadCount));
+    check(scan.writeBed == expected.writeBed.value_or(defaults.writeBed));
+    check(scan.softMask == expected.softMask.value_or(defaults.softMask));
+    check(scan.switchWords.size() == static_cast<std::size_t>(count > 0 ? count : 0));
     check(scan.messages == expected.messages);
     check(scan.repeatMaps.size() == expected.maps.size());
     for (std::size_t i = 0; i < expected.maps.size(); ++i) {

@@ -1,5 +1,6 @@
-// Both reports of a job written from hand-made repeat lists: whole files,
-// and what happens when a report cannot be created or completely written.
+// The text and RTF writers fed hand-made repeat lists over a sequence in
+// memory: whole files, and what happens when a report cannot be created or
+// completely written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +8,6 @@
 #include <string>
 
 #include "detect/repeat_list.h"
-#include "driver/analysis_job.h"
-#include "report/report_files.h"
 #include "report/rtf_report.h"
 #include "report/text_report.h"
 #include "support/test_support.h"
@@ -47,37 +46,38 @@ std::string exampleSequence() {
     return letters;
 }
 
+// Which of the two reports were written completely.
+struct Written {
+    bool rtf = false;
+    bool txt = false;
+};
+
 class ReportFiles : public ::testing::Test {
 protected:
-    ReportFiles() {
-        testsupport::writeFile(dir.file("seq.fasta"), ">example\n" + exampleSequence() + "\n");
+    // The example list written as the one part of the reports asked for,
+    // RTF first, as a run opens and closes them.
+    Written writeExampleReports() {
+        RtfReport rtf(dir.file("seq_Tandems.rtf"), sequence, false, console);
+        TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
+        rtf.addPart(exampleList(), {});
+        text.addPart(exampleList(), {});
+        Written written;
+        written.rtf = rtf.finish();
+        written.txt = text.finish();
+        return written;
     }
 
-    // The example list written as the one part of both reports.
-    static WrittenReports writeExampleReports(AnalysisJob& job) {
-        beginReports(job);
-        writeRtfPart(job, exampleList());
-        writeTextPart(job, exampleList());
-        return finishReports(job);
-    }
-
-    // What the report writing said, without the reader's progress.
-    std::string messagesSince(const std::string& before) const { return console.str().substr(before.size()); }
-
+    const std::string sequence = exampleSequence();
     testsupport::TempDir dir;
     std::ostringstream console;
 };
 
 TEST_F(ReportFiles, ExampleListGivesTheWholeListingInBothReports) {
-    AnalysisJob job(dir.file("seq.fasta"), console);
-    job.writeRtf = true;
-    const std::string before = console.str();
-    const WrittenReports written = writeExampleReports(job);
+    const Written written = writeExampleReports();
 
     EXPECT_TRUE(written.rtf);
     EXPECT_TRUE(written.txt);
-    EXPECT_FALSE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before), "");
+    EXPECT_EQ(console.str(), "");
     EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), crlf("  sequence    repeat\n"
                                                           " postition    length   sequence\n"
                                                           "   -------\n"
@@ -98,13 +98,12 @@ TEST_F(ReportFiles, ExampleListGivesTheWholeListingInBothReports) {
 }
 
 TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
-    AnalysisJob job(dir.file("seq.fasta"), console);
-    job.writeRtf = true;
-    beginReports(job);
+    RtfReport rtf(dir.file("seq_Tandems.rtf"), sequence, false, console);
+    TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
     const RepeatList empty;
     for (const RepeatList* list : {&empty, &empty}) {
-        writeRtfPart(job, *list);
-        writeTextPart(job, *list);
+        rtf.addPart(*list, {});
+        text.addPart(*list, {});
     }
     // Letters 101..106 are CGACGC.
     RepeatList last;
@@ -112,9 +111,10 @@ TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
     working.addCopy(101, 3);
     working.addCopy(104, 3);
     last.closeRecord(working);
-    writeRtfPart(job, last);
-    writeTextPart(job, last);
-    finishReports(job);
+    rtf.addPart(last, {});
+    text.addPart(last, {});
+    EXPECT_TRUE(rtf.finish());
+    EXPECT_TRUE(text.finish());
 
     EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")),
               kRtfHeader + crlf("\n\n\n"
@@ -125,32 +125,13 @@ TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
               kTextHeader + crlf("\n   -------\n       101         3   CGA\n       104         3   CGC"));
 }
 
-TEST_F(ReportFiles, ReportsSwitchedOffAreNeitherCreatedNorEmptied) {
-    testsupport::writeFile(dir.file("seq_Tandems.txt"), "from an earlier run");
-    AnalysisJob job(dir.file("seq.fasta"), console);
-    job.writeTxt = false;
-    const std::string before = console.str();
-    const WrittenReports written = writeExampleReports(job);
-
-    EXPECT_FALSE(written.rtf);
-    EXPECT_FALSE(written.txt);
-    EXPECT_FALSE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before), "");
-    EXPECT_FALSE(testsupport::fileExists(dir.file("seq_Tandems.rtf")));
-    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), "from an earlier run");
-}
-
 TEST_F(ReportFiles, RtfReportThatCannotBeCreatedLeavesTheTextReportWhole) {
     std::filesystem::create_directory(dir.file("seq_Tandems.rtf"));
-    AnalysisJob job(dir.file("seq.fasta"), console);
-    job.writeRtf = true;
-    const std::string before = console.str();
-    const WrittenReports written = writeExampleReports(job);
+    const Written written = writeExampleReports();
 
     EXPECT_FALSE(written.rtf);
     EXPECT_TRUE(written.txt);
-    EXPECT_TRUE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
+    EXPECT_EQ(console.str(), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
     EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")),
               kTextHeader + crlf("\n   -------\n       100         3   ACG\n       103         3   ACG"
                                  "\n   -------\n       200         4   TTAG\n       204         4*  TTAG"));
@@ -159,15 +140,11 @@ TEST_F(ReportFiles, RtfReportThatCannotBeCreatedLeavesTheTextReportWhole) {
 TEST_F(ReportFiles, ReportThatCannotBeWrittenCompletelyIsAnnouncedWhenClosed) {
     // Writing to this device always fails: the disk is full.
     std::filesystem::create_symlink("/dev/full", dir.file("seq_Tandems.txt"));
-    AnalysisJob job(dir.file("seq.fasta"), console);
-    job.writeRtf = true;
-    const std::string before = console.str();
-    const WrittenReports written = writeExampleReports(job);
+    const Written written = writeExampleReports();
 
     EXPECT_TRUE(written.rtf);
     EXPECT_FALSE(written.txt);
-    EXPECT_TRUE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before), "\nError writing file: " + dir.file("seq_Tandems.txt"));
+    EXPECT_EQ(console.str(), "\nError writing file: " + dir.file("seq_Tandems.txt"));
     EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")).substr(0, kRtfHeader.size()), kRtfHeader);
 }
 

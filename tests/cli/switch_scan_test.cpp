@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/help_text.h"
-#include "driver/option_scan.h"
+#include "cli/help_text.h"
+#include "cli/switch_scan.h"
 
 namespace {
 
 // Runs the scan on a command line's words after the program name: the
 // switches, then the input path (as the driver passes them: count = all but
 // the last).
-OptionScan scanCommandLine(const std::vector<std::string>& arguments) {
+Settings scanCommandLine(const std::vector<std::string>& arguments) {
     std::vector<const char*> words;
     for (const std::string& word : arguments) words.push_back(word.c_str());
     words.push_back(nullptr);  // as argv ends
-    return scanOptions(static_cast<int>(arguments.size()) - 1, words.data());
+    return scanSwitches(static_cast<int>(arguments.size()) - 1, words.data());
 }
 
 std::string help() {
@@ -33,6 +33,7 @@ const std::string kPartlenMessage = "\n\tinvalid partlen value: using default pa
 
 using Maps = std::vector<std::pair<std::uint32_t, std::string>>;  // maxLength, announcement
 
+// A setting left empty must keep its default.
 struct ScanCase {
     std::vector<std::string> arguments;
     std::optional<bool> writeTxt;
@@ -51,13 +52,14 @@ std::string describe(const std::vector<std::string>& arguments) {
 }
 
 void expectScan(const ScanCase& c) {
-    const OptionScan scan = scanCommandLine(c.arguments);
+    const Settings scan = scanCommandLine(c.arguments);
     SCOPED_TRACE(describe(c.arguments));
-    EXPECT_EQ(scan.writeTxt, c.writeTxt);
-    EXPECT_EQ(scan.writeRtf, c.writeRtf);
-    EXPECT_EQ(scan.keyStringLength, c.keyStringLength);
-    EXPECT_EQ(scan.partLength, c.partLength);
-    EXPECT_EQ(scan.peakFilter, c.peakFilter);
+    const Settings defaults;
+    EXPECT_EQ(scan.writeTxt, c.writeTxt.value_or(defaults.writeTxt));
+    EXPECT_EQ(scan.writeRtf, c.writeRtf.value_or(defaults.writeRtf));
+    EXPECT_EQ(scan.keyLength, c.keyStringLength.value_or(defaults.keyLength));
+    EXPECT_EQ(scan.partLength, c.partLength.value_or(defaults.partLength));
+    EXPECT_EQ(scan.peakFilter, c.peakFilter.value_or(defaults.peakFilter));
     EXPECT_EQ(scan.messages, c.messages);
     Maps maps;
     for (const RepeatMapRequest& request : scan.repeatMaps) maps.emplace_back(request.maxLength, request.announcement);
@@ -66,7 +68,7 @@ void expectScan(const ScanCase& c) {
 
 constexpr auto none = std::nullopt;
 
-TEST(OptionScan, ReportFormatsActInOrder) {
+TEST(SwitchScan, ReportFormatsActInOrder) {
     const ScanCase cases[] = {
         {{"seq.fasta"}, none, none, none, none, none, "", {}},
         {{"-notxt", "-txt", "seq.fasta"}, true, none, none, none, none, "", {}},
@@ -82,7 +84,7 @@ TEST(OptionScan, ReportFormatsActInOrder) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, KeyStringLengthTakesTheWordAfterItsLastOccurrence) {
+TEST(SwitchScan, KeyStringLengthTakesTheWordAfterItsLastOccurrence) {
     const ScanCase cases[] = {
         {{"-kslen", "16", "seq.fasta"}, none, none, 16, none, none, "", {}},
         {{"-kslen", "1", "seq.fasta"}, none, none, 1, none, none, "", {}},
@@ -104,7 +106,7 @@ TEST(OptionScan, KeyStringLengthTakesTheWordAfterItsLastOccurrence) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, PartLengthRefusesZeroAndTakesAnyOtherValue) {
+TEST(SwitchScan, PartLengthRefusesZeroAndTakesAnyOtherValue) {
     const ScanCase cases[] = {
         {{"-partlen", "5000", "seq.fasta"}, none, none, none, 5000, none, "", {}},
         {{"-partlen", "0", "seq.fasta"}, none, none, none, none, none, kPartlenMessage, {}},
@@ -119,7 +121,7 @@ TEST(OptionScan, PartLengthRefusesZeroAndTakesAnyOtherValue) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, GrmFilterSetsThePeakFilterOnly) {
+TEST(SwitchScan, GrmFilterSetsThePeakFilterOnly) {
     const ScanCase cases[] = {
         {{"-GRMfilter", "300", "seq.fasta"}, none, none, none, none, 300, "", {}},
         {{"-GRMfilter", "300", "-GRMfilter", "700", "seq.fasta"}, none, none, none, none, 700, "", {}},
@@ -131,7 +133,7 @@ TEST(OptionScan, GrmFilterSetsThePeakFilterOnly) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, RepeatMapRequests) {
+TEST(SwitchScan, RepeatMapRequests) {
     const ScanCase cases[] = {
         {{"-grm", "seq.fasta"}, none, none, none, none, none, "", {{100000, ""}}},
         {{"-grm-5000", "seq.fasta"}, none, none, none, none, none, "", {{5000, "\n\t\tgrm out len 5000"}}},
@@ -154,7 +156,7 @@ TEST(OptionScan, RepeatMapRequests) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, HelpIsPrintedWhereTheScanReachesIt) {
+TEST(SwitchScan, HelpIsPrintedWhereTheScanReachesIt) {
     const ScanCase cases[] = {
         {{"-help", "seq.fasta"}, none, none, none, none, none, help(), {}},
         // The value checks come after the scan, so after the help text.
@@ -164,13 +166,37 @@ TEST(OptionScan, HelpIsPrintedWhereTheScanReachesIt) {
     for (const ScanCase& c : cases) expectScan(c);
 }
 
-TEST(OptionScan, NoCountedWordsAskForNothing) {
+TEST(SwitchScan, NoCountedWordsAskForNothing) {
     const char* words[] = {"-grm", "-txt", nullptr};
-    const OptionScan scan = scanOptions(0, words);
-    EXPECT_FALSE(scan.writeTxt.has_value());
+    const Settings scan = scanSwitches(0, words);
+    EXPECT_TRUE(scan.writeTxt);
     EXPECT_TRUE(scan.repeatMaps.empty());
     EXPECT_TRUE(scan.messages.empty());
-    EXPECT_TRUE(scanOptions(-1, words).repeatMaps.empty());
+    EXPECT_TRUE(scan.switchWords.empty());
+    EXPECT_TRUE(scanSwitches(-1, words).repeatMaps.empty());
+}
+
+TEST(SwitchScan, ThreadsTakeTheWordAfterTheirLastOccurrence) {
+    const struct {
+        std::vector<std::string> arguments;  // switches, then the input path
+        std::uint32_t expected;
+    } cases[] = {
+        {{"in.fasta"}, 0},
+        {{"-threads", "1", "in.fasta"}, 1},
+        {{"-threads", "2", "-threads", "1", "in.fasta"}, 1},  // the last one counts
+        {{"-threads", "1", "-threads", "0", "in.fasta"}, 0},
+        {{"-rtf", "-threads", "in.fasta"}, 0},  // its value is the path, not a number
+    };
+    for (const auto& c : cases) EXPECT_EQ(scanCommandLine(c.arguments).threadCount, c.expected) << describe(c.arguments);
+}
+
+TEST(SwitchScan, KeepsTheSwitchWordsAsGiven) {
+    const Settings scan = scanCommandLine({"-notxt", "-rtf", "-kslen", "12", "-partlen", "5000", "-GRMfilter",
+                                           "300", "-thread", "seq.txt"});
+    EXPECT_EQ(scan.switchWords, (std::vector<std::string>{"-notxt", "-rtf", "-kslen", "12", "-partlen", "5000",
+                                                          "-GRMfilter", "300", "-thread"}));
+    EXPECT_EQ(scan.threadCount, 0u);
+    EXPECT_TRUE(scan.messages.empty());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "detect/key_coding.h"
-#include "detect/repeat_map_histogram.h"
-#include "detect/small_key_map.h"
+#include "repeatmap/repeat_map_histogram.h"
+#include "repeatmap/short_key_map.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ MapAndConsole inOnePass(const std::string& text, int k, bool softMask) {
 
 MapAndConsole inStretches(const std::string& text, int k, bool softMask, unsigned threads, unsigned stretches) {
     std::ostringstream console;
-    const DistanceHistogram map = mapSmallKeysInStretches(text.data(), static_cast<std::uint32_t>(text.size()), k,
+    const DistanceHistogram map = mapShortKeysInStretches(text.data(), static_cast<std::uint32_t>(text.size()), k,
                                                           keycoding::letterCodes(softMask), console, threads,
                                                           stretches);
     EXPECT_EQ(map.keyLength, k);
@@ -66,7 +66,7 @@ std::string randomSequence(std::mt19937& random, std::uint32_t length) {
     return text;
 }
 
-TEST(SmallKeyMap, EqualsTheSinglePassForAnyCutOfTheSequence) {
+TEST(ShortKeyMap, EqualsTheSinglePassForAnyCutOfTheSequence) {
     std::mt19937 random(31);
     for (int round = 0; round < 120; ++round) {
         const std::string text = randomSequence(random, random() % 3000);
@@ -81,7 +81,7 @@ TEST(SmallKeyMap, EqualsTheSinglePassForAnyCutOfTheSequence) {
     }
 }
 
-TEST(SmallKeyMap, EdgeSequences) {
+TEST(ShortKeyMap, EdgeSequences) {
     const std::string texts[] = {"", "A", "ACGT", std::string(40, 'N'), "ACGTNACGT", std::string(30, 'x')};
     for (const std::string& text : texts) {
         for (const int k : {1, 4, 8}) {
@@ -96,7 +96,7 @@ TEST(SmallKeyMap, EdgeSequences) {
 
 // Distances of a million letters and more are listed apart from the
 // stretch's counters; a key may skip whole stretches.
-TEST(SmallKeyMap, LongDistancesAndKeysThatSkipStretches) {
+TEST(ShortKeyMap, LongDistancesAndKeysThatSkipStretches) {
     std::string text(3500000, 'N');
     for (const std::uint32_t at : {10u, 1200000u, 1200300u, 3400000u}) text.replace(at, 8, "ACGTTGCA");
     text.replace(2000000, 8, "GGGGCCCC");
@@ -109,7 +109,7 @@ TEST(SmallKeyMap, LongDistancesAndKeysThatSkipStretches) {
 
 // More invalid letters than a stretch lists: their messages still come out
 // in order, each once.
-TEST(SmallKeyMap, ManyInvalidLettersKeepTheirOrder) {
+TEST(ShortKeyMap, ManyInvalidLettersKeepTheirOrder) {
     std::mt19937 random(8);
     std::string text = randomSequence(random, 300000);
     for (std::uint32_t i = 100000; i < 250000; ++i) text[i] = static_cast<char>(text[i] + ('a' - 'A'));
@@ -120,7 +120,7 @@ TEST(SmallKeyMap, ManyInvalidLettersKeepTheirOrder) {
 
 // The repeat map itself uses the stretches for a long sequence with more
 // than one thread.
-TEST(SmallKeyMap, RepeatMapOnThreadsEqualsOneThread) {
+TEST(ShortKeyMap, RepeatMapOnThreadsEqualsOneThread) {
     std::mt19937 random(12);
     const std::string text = randomSequence(random, 9000000);
     std::ostringstream oneConsole;

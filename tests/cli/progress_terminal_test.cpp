@@ -9,7 +9,7 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "driver/platform.h"
+#include "cli/platform.h"
 #include "support/test_support.h"
 
 namespace {

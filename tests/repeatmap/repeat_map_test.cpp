@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "detect/repeat_map_histogram.h"
+#include "repeatmap/repeat_map_histogram.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "repeatmap/histogram_svg.h"
+#include "common/histogram_svg.h"
 #include "support/xml_check.h"
 
 namespace {

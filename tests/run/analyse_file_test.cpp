@@ -1,4 +1,6 @@
-// The report run over a whole sequence, part by part, with the real search.
+// One input analysed whole, part by part, with the real search: the reports
+// of every part, the console between "Calculating" and its end, and what an
+// input that cannot be read or a report that cannot be created leaves.
 //
 // The sequence below holds three runs of 16 letters ACAC...AC, at 30, 130
 // and 230, and no other 8 letters that recur within 100 letters of each
@@ -13,9 +15,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "driver/analysis_job.h"
-#include "report/report_run.h"
+#include "run/analyse_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,14 +43,35 @@ const std::string kRtfAc = "\\cf1 A\\cf2 C \\cf0 ";
 
 class ReportRun : public ::testing::Test {
 protected:
-    // A headered file holding `letters`, ready for a job.
+    // A headered file holding `letters`, ready for the run.
     std::string inputHolding(const std::string& letters) {
         const std::string path = dir.file("seq.fasta");
         testsupport::writeFile(path, ">runs of AC\n" + letters + "\n");
         return path;
     }
 
-    std::string messagesSince(const std::string& before) const { return console.str().substr(before.size()); }
+    // Analyses `path` with parts of 100 letters and the reports `settings` asks for.
+    AnalysisResult analyse(const std::string& path, Settings settings) {
+        settings.partLength = 100;
+        console.str("");
+        return analyseFile(path, settings, RunConsole{console});
+    }
+
+    // What the search told between "Calculating..." and its end.
+    std::string searchMessages() const {
+        const std::string text = console.str();
+        const std::string begin = "\n\tCalculating, please wait...";
+        const std::size_t from = text.find(begin);
+        const std::size_t to = text.rfind("\t\t...end!");
+        if (from == std::string::npos || to == std::string::npos || to < from) return "(no search) " + text;
+        return text.substr(from + begin.size(), to - from - begin.size());
+    }
+
+    static Settings withRtf() {
+        Settings settings;
+        settings.writeRtf = true;
+        return settings;
+    }
 
     testsupport::TempDir dir;
     std::ostringstream console;
@@ -89,17 +112,11 @@ TEST_F(ReportRun, PartsAreSearchedInTurnAndReportedAtTheirPositions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        {
-            AnalysisJob job(inputHolding(kLetters.substr(0, c.length)), console);
-            job.partLength = 100;
-            job.writeRtf = true;
-            const std::string before = console.str();
-            const WrittenReports written = writeReports(job);
-            EXPECT_TRUE(written.rtf);
-            EXPECT_TRUE(written.txt);
-            EXPECT_FALSE(job.outputFailed);
-            EXPECT_EQ(messagesSince(before), "");
-        }
+        const AnalysisResult result = analyse(inputHolding(kLetters.substr(0, c.length)), withRtf());
+        EXPECT_TRUE(result.succeeded);
+        EXPECT_EQ(result.viewable,
+                  (std::vector<std::string>{dir.file("seq_Tandems.rtf"), dir.file("seq_Tandems.txt")}));
+        EXPECT_EQ(searchMessages(), "");
         EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), kTextHeader + crlf(c.text));
         EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")), kRtfHeader + crlf(c.rtf) + "\\par}");
     }
@@ -110,34 +127,28 @@ TEST_F(ReportRun, EveryPartIsSearchedWhenNoReportIsWritten) {
     // place in its part, right after searching that part.
     std::string letters = kLetters;
     for (const std::size_t at : {80, 180, 240}) letters[at] = static_cast<char>(std::tolower(letters[at]));
-    AnalysisJob job(inputHolding(letters), console);
-    job.partLength = 100;
-    job.writeTxt = false;
-    const std::string before = console.str();
-    const WrittenReports written = writeReports(job);
+    testsupport::writeFile(dir.file("seq_Tandems.txt"), "from an earlier run");
+    Settings settings;
+    settings.writeTxt = false;
+    const AnalysisResult result = analyse(inputHolding(letters), settings);
 
-    EXPECT_FALSE(written.rtf);
-    EXPECT_FALSE(written.txt);
-    EXPECT_FALSE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before),
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_TRUE(result.viewable.empty());
+    EXPECT_EQ(searchMessages(),
               "\n\tInvalid letter (in: data string)80!\n\tInvalid letter (in: data string)80!"
               "\n\tInvalid letter (in: data string)40!");
-    EXPECT_FALSE(fileExists(dir.file("seq_Tandems.txt")));
+    // A report switched off is neither created nor emptied.
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), "from an earlier run");
     EXPECT_FALSE(fileExists(dir.file("seq_Tandems.rtf")));
 }
 
 TEST_F(ReportRun, RtfReportThatCannotBeCreatedLeavesTheSearchAndTheTextReportWhole) {
     std::filesystem::create_directory(dir.file("seq_Tandems.rtf"));
-    AnalysisJob job(inputHolding(kLetters.substr(0, 200)), console);
-    job.partLength = 100;
-    job.writeRtf = true;
-    const std::string before = console.str();
-    const WrittenReports written = writeReports(job);
+    const AnalysisResult result = analyse(inputHolding(kLetters.substr(0, 200)), withRtf());
 
-    EXPECT_FALSE(written.rtf);
-    EXPECT_TRUE(written.txt);
-    EXPECT_TRUE(job.outputFailed);
-    EXPECT_EQ(messagesSince(before), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.viewable, std::vector<std::string>{dir.file("seq_Tandems.txt")});
+    EXPECT_EQ(searchMessages(), "\nError opening output file: " + dir.file("seq_Tandems.rtf"));
     EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")),
               kTextHeader + crlf("\n   -------\n        30         2   AC\n        32         2   AC"
                                  "\n        34         2   AC\n        36         2   AC"
@@ -147,12 +158,12 @@ TEST_F(ReportRun, RtfReportThatCannotBeCreatedLeavesTheSearchAndTheTextReportWho
 
 TEST_F(ReportRun, UnreadableInputLeavesAReportOfAnEarlierRunUntouched) {
     testsupport::writeFile(dir.file("gone_Tandems.txt"), "from an earlier run");
-    AnalysisJob job(dir.file("gone.fasta"), console);
-    job.writeRtf = true;
-    const WrittenReports written = writeReports(job);
+    const AnalysisResult result = analyse(dir.file("gone.fasta"), withRtf());
 
-    EXPECT_FALSE(written.rtf);
-    EXPECT_FALSE(written.txt);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.viewable.empty());
+    EXPECT_EQ(console.str(), "\nError opening input file: " + dir.file("gone.fasta") +
+                                 "\n\tCalculating, please wait...\t\t...end!");
     EXPECT_EQ(readFile(dir.file("gone_Tandems.txt")), "from an earlier run");
     EXPECT_FALSE(fileExists(dir.file("gone_Tandems.rtf")));
 }

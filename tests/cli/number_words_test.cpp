@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/number_words.h"
+#include "cli/number_words.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "report/progress_line.h"
-#include "report/progress_meter.h"
+#include "run/progress_line.h"
+#include "run/progress_meter.h"
 
 namespace {
 

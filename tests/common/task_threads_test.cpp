@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "input/task_threads.h"
+#include "common/task_threads.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "repeatmap/markup_text.h"
+#include "common/markup_text.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-// "-bed" and "-softmask": read by the switch scan like every switch, and
-// "-softmask" found by the driver among the same words before the job loads
-// its letters.
+// "-bed" and "-softmask": read by the switch scan like every switch.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/analysis_job.h"
-#include "driver/option_scan.h"
-#include "driver/options.h"
-#include "driver/soft_mask_switch.h"
-#include "support/test_support.h"
+#include "cli/switch_scan.h"
 
 namespace {
 
@@ -30,7 +24,7 @@ private:
     std::vector<const char*> pointers_;
 };
 
-TEST(BedAndSoftMaskSwitches, ScanAndDriverAgree) {
+TEST(BedAndSoftMaskSwitches, ReadWhereverTheyStand) {
     struct Case {
         std::vector<std::string> arguments;
         std::optional<bool> writeBed;
@@ -49,34 +43,12 @@ TEST(BedAndSoftMaskSwitches, ScanAndDriverAgree) {
     };
     for (const Case& c : cases) {
         const CommandLine line(c.arguments);
-        const OptionScan scan = scanOptions(line.count(), line.words());
-        EXPECT_EQ(scan.writeBed, c.writeBed) << c.arguments.front();
-        EXPECT_EQ(scan.softMask, c.softMask) << c.arguments.front();
-        EXPECT_EQ(asksForSoftMask(line.count(), line.words()), c.softMask.value_or(false)) << c.arguments.front();
+        const Settings scan = scanSwitches(line.count(), line.words());
+        EXPECT_EQ(scan.writeBed, c.writeBed.value_or(false)) << c.arguments.front();
+        EXPECT_EQ(scan.softMask, c.softMask.value_or(false)) << c.arguments.front();
     }
     const char* nullWord[] = {nullptr, "-softmask"};
-    EXPECT_FALSE(asksForSoftMask(1, nullWord));
-}
-
-TEST(BedAndSoftMaskSwitches, JobBuiltSoftMaskedReadsLowerCaseLetters) {
-    testsupport::TempDir dir;
-    const std::string input = dir.file("masked");
-    testsupport::writeFile(input, "ACgtnA");
-    std::ostringstream console;
-
-    AnalysisJob plain(input, console);
-    EXPECT_EQ(plain.sequence.length, 2u);
-    EXPECT_FALSE(plain.softMask);
-
-    AnalysisJob soft(input, console, true);
-    EXPECT_EQ(std::string(soft.sequence.text.get(), soft.sequence.length), "ACgtnA");
-    EXPECT_TRUE(soft.softMask);
-    EXPECT_EQ(soft.bedReportPath, input + "_Tandems.bed");
-
-    const CommandLine line({"-bed", "-softmask", input});
-    applyOptions(soft, line.count(), line.words());
-    EXPECT_TRUE(soft.writeBed);
-    EXPECT_TRUE(soft.softMask);
+    EXPECT_FALSE(scanSwitches(1, nullWord).softMask);
 }
 
 }  // namespace

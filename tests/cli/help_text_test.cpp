@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/help_text.h"
+#include "cli/help_text.h"
 
 namespace {
 
