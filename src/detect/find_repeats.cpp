@@ -16,7 +16,7 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                      const SearchSettings& settings, std::string& messages) {
     periods_.clear();
-    if (keycoding::usableKeyLength(settings.keyLength) <= ShortKeyIndex::kMaxKeyLength)
+    if (keycoding::usableKeyLength(settings.keyLength) <= keycoding::kShortKeyMaxLength)
         return findWithShortKeys(letters, letterCount, offset, settings, messages);
     return findWithKeyTable(letters, letterCount, offset, settings, messages);
 }

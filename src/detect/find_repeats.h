@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "detect/copy_scan.h"
 #include "detect/distance_histogram.h"
 #include "detect/key_table.h"
@@ -12,11 +13,11 @@
 #include "detect/repeat_list.h"
 #include "detect/short_key_index.h"
 
-// The settings of a search, as the analysis job holds them.
+// The settings of a search: those of the run that concern it.
 struct SearchSettings {
-    std::uint32_t partLength = 1000000;  // divisor that scales peakFilter to a part
-    std::uint32_t peakFilter = 600;      // peak threshold base for a full part
-    int keyLength = 8;                   // key string length k, 1..16 (cut to that range)
+    std::uint32_t partLength = kDefaultPartLength;  // divisor that scales peakFilter to a part
+    std::uint32_t peakFilter = kDefaultPeakFilter;  // peak threshold base for a full part
+    int keyLength = kDefaultKeyLength;              // key string length k, 1..16 (cut to that range)
     bool softMask = false;               // lower-case a, c, g, t, n count as upper case (else invalid)
 };
 

@@ -6,7 +6,7 @@
 
 void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
                           const keycoding::CodeTable& codes, std::string& messages, DistanceHistogram& histogram) {
-    keyLength_ = std::min(keycoding::usableKeyLength(keyLength), kMaxKeyLength);
+    keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
     last_.assign(std::size_t{1} << (2 * keyLength_), kNone);
     if (previous_.size() < letterCount) previous_.resize(letterCount);
     histogram.keyLength = keyLength_;

@@ -18,9 +18,6 @@
 // are followed from its last one backwards.
 class ShortKeyIndex {
 public:
-    // The longest key this index takes.
-    static constexpr int kMaxKeyLength = keycoding::kShortKeyMaxLength;
-
     // No key occurs at this position (never a position of a part).
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/histogram_svg.h"
+#include "common/settings.h"
 
 // The fixed parts of the HTML report: what comes before the repeat data and
 // what follows it. Everything taken from the input is escaped here. Line
@@ -18,7 +19,7 @@ struct PageTop {
     std::string_view header;  // "" for a letter file
     std::uint32_t length = 0;
     std::span<const std::string> switchWords;  // as given on the command line
-    int keyLength = 8;
+    int keyLength = kDefaultKeyLength;
     std::uint32_t partLength = 0;
     std::uint32_t peakFilter = 0;
     std::uint32_t threadCount = 0;  // 0: one per hardware thread
@@ -44,7 +45,7 @@ struct PageEnd {
     std::uint32_t length = 0;  // of the sequence: where the letters of the data end
     bool softMask = false;     // a, c, g, t are coloured like A, C, G, T
     double seconds = 0;  // since the job was made
-    int keyLength = 8;   // of the repeat map
+    int keyLength = kDefaultKeyLength;  // of the repeat map
     const HistogramPicture* repeatMap = nullptr;
     std::span<const std::uint32_t> periods;  // every period the search used, ascending
 };

@@ -20,7 +20,7 @@ using testsupport::runTandemscan;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-const std::string kTextHeader = crlf("  sequence    repeat\n postition    length   sequence");
+const std::string kTextHeader = testsupport::textReportHeader();
 
 // 120 letters in which no 8 letters recur: the search finds nothing.
 const std::string kNoRepeats =
@@ -64,11 +64,7 @@ const std::string kListingText = crlf(
     "       246         6*  TTAGCA");
 
 
-const std::string kRtfHeader = crlf(
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
-    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
-    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
-    "\n \\line  postition    length   sequence \\line ");
+const std::string kRtfHeader = testsupport::rtfReportHeader();
 
 // The same records as kListingText, in colour: one part, so one line end
 // before the first record, and the closing right after the last line.

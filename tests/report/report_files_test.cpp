@@ -17,14 +17,9 @@ namespace {
 using testsupport::crlf;
 using testsupport::readFile;
 
-// The RTF header as it stands in the file, piece by piece.
-const std::string kRtfHeader = crlf(
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
-    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
-    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
-    "\n \\line  postition    length   sequence \\line ");
+const std::string kRtfHeader = testsupport::rtfReportHeader();
 
-const std::string kTextHeader = crlf("  sequence    repeat\n postition    length   sequence");
+const std::string kTextHeader = testsupport::textReportHeader();
 
 // A record with copies (100, 3), (103, 3) over ACGACG, then a lone copy
 // (200, 4) over TTAGTTAG, in a sequence of 250 letters.

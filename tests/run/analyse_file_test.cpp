@@ -31,13 +31,9 @@ const std::string kLetters =
     "CCAGAAAATAGCGACGGACCGCGGTGTTAAACACACACACACACACCTTCTCATGTAGCCAGAAGGCTGCAACTCATCGACTCTATGTAGTGACCGCGTC"
     "GATGTCAAACCCCGGGGGGAGCTCAGATATACACACACACACACACGAAA";
 
-const std::string kRtfHeader = crlf(
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
-    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
-    "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
-    "\n \\line  postition    length   sequence \\line ");
+const std::string kRtfHeader = testsupport::rtfReportHeader();
 
-const std::string kTextHeader = crlf("  sequence    repeat\n postition    length   sequence");
+const std::string kTextHeader = testsupport::textReportHeader();
 
 const std::string kRtfAc = "\\cf1 A\\cf2 C \\cf0 ";
 

@@ -141,4 +141,18 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
+const std::string& textReportHeader() {
+    static const std::string header = crlf("  sequence    repeat\n postition    length   sequence");
+    return header;
+}
+
+const std::string& rtfReportHeader() {
+    static const std::string header = crlf(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red127\\green127\\blue0;}"
+        "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
+        "\n \\line  postition    length   sequence \\line ");
+    return header;
+}
+
 }  // namespace testsupport

@@ -55,4 +55,10 @@ ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& argum
 // "\n" -> "\r\n": the line ends of the files the program writes.
 std::string crlf(const std::string& text);
 
+// The heads of the text and RTF reports as they stand in the files, written
+// out here letter by letter rather than taken from the program.
+// (Functions, so that other files' constants may be made from them.)
+const std::string& textReportHeader();
+const std::string& rtfReportHeader();
+
 }  // namespace testsupport
