@@ -37,24 +37,25 @@ struct Reports {
 };
 
 Reports openReports(const std::string& path, const std::string& namingPath, const SequenceData& sequence,
-                    const Settings& settings, std::int64_t start, std::ostream& console) {
+                    const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console) {
     const std::string base = reportBaseName(namingPath);
     const std::string_view letters = sequence.letters();
     Reports reports;
     if (settings.writeRtf) {
         reports.rtf = std::make_unique<RtfReport>(base + std::string(kRtfReportSuffix), letters, settings.softMask,
-                                                  console);
+                                                  console, input);
     }
     if (settings.writeTxt) {
-        reports.text = std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console);
+        reports.text = std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console, input);
     }
     if (settings.writeBed) {
         reports.bed = std::make_unique<BedReport>(base + std::string(kBedReportSuffix),
-                                                  bedSequenceName(sequence.header, namingPath), letters, console);
+                                                  bedSequenceName(sequence.header, namingPath), letters, console,
+                                                  input);
     }
     if (settings.writeHtml) {
         reports.html = std::make_unique<HtmlReport>(base + std::string(kHtmlReportSuffix), path, sequence.header,
-                                                    letters, settings, start, console);
+                                                    letters, settings, start, console, input);
     }
     return reports;
 }
@@ -67,6 +68,8 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
     const std::string namingPath(nameWithoutCompression(path, hasGzipContent(path)));
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
 
+    // Outputs never replace the input, whatever they are named.
+    const FileIdentity input = FileIdentity::of(path);
     SequenceData sequence;
     const bool readable =
         loadSequence(path, namingPath, settings.softMask, workers.hardware, sequence, console) == LoadStatus::Loaded;
@@ -76,7 +79,7 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
-        maps = writeRepeatMaps(sequence, namingPath, settings, workers.hardware, settings.writeHtml, console);
+        maps = writeRepeatMaps(sequence, namingPath, settings, workers.hardware, settings.writeHtml, input, console);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -85,7 +88,7 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
 
     console << fixedtext::kCalculating;
     if (readable) {
-        Reports reports = openReports(path, namingPath, sequence, settings, start, console);
+        Reports reports = openReports(path, namingPath, sequence, settings, start, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
         searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
                       fileNameOf(path), out);

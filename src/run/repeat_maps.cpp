@@ -26,7 +26,7 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 }  // namespace
 
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
-                           unsigned threads, bool keepForPage, std::ostream& console) {
+                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
     RepeatMaps maps;
     DistanceHistogram map;
     std::string messages;
@@ -39,8 +39,8 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& nami
             maps.counted = true;
         }
         console << messages;
-        if (!writeGrmFile(map, request.maxLength, namingPath, console)) maps.written = false;
-        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, namingPath, console)) {
+        if (!writeGrmFile(map, request.maxLength, namingPath, console, input)) maps.written = false;
+        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, namingPath, console, input)) {
             maps.written = false;
         }
     }

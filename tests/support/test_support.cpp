@@ -67,7 +67,8 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
             ::setrlimit(RLIMIT_AS, &limit);
         }
         if (limits.fileSizeBytes != 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ keeps its default: the program must turn the limit
+            // into a write error of its own.
             const rlimit limit{limits.fileSizeBytes, limits.fileSizeBytes};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -102,6 +103,20 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
 }
 
 }  // namespace
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &savedAction_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::sigaction(SIGXFSZ, &savedAction_, nullptr);
+}
 
 ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                             const std::string& extraPath) {
