@@ -9,6 +9,7 @@
 #include "input/block_source.h"
 #include "common/output_file.h"
 #include "input/record_naming.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 
 namespace {
@@ -79,6 +80,7 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     BlockSource source;
     if (!source.open(path)) {
         console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
+        tellFileFailure("open", path, source.failureReason());
         split.failed = true;
         return split;
     }
@@ -106,6 +108,7 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
                 writer.abandonCurrent();
                 console << fixedtext::kErrorReadingInput << path;
             }
+            tellFileFailure("read", path, source.failureReason());
             split.failed = true;
             break;
         }

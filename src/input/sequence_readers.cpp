@@ -8,16 +8,16 @@
 #include "input/content_loading.h"
 #include "input/parallel_loading.h"
 #include "input/sequence_parsers.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 
 namespace {
-
-constexpr std::uint64_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
 
 // Opens and measures the file; prints the failure message itself.
 bool openInput(BlockSource& source, const std::string& path, std::ostream& console) {
     if (source.open(path)) return true;
     console << fixedtext::kErrorOpeningInput << path;
+    tellFileFailure("open", path, source.failureReason());
     return false;
 }
 
@@ -25,9 +25,13 @@ bool openInput(BlockSource& source, const std::string& path, std::ostream& conso
 LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
                   SequenceData& sequence, std::ostream& console) {
     sequence.clear();
-    if (status == LoadStatus::TooLong) console << fixedtext::kSequenceTooLong << path;
-    else if (source.compressed()) console << fixedtext::kErrorReadingCompressed << path;
-    else console << fixedtext::kErrorReadingInput << path;
+    if (status == LoadStatus::TooLong) {
+        console << fixedtext::kSequenceTooLong << path;
+        tellFileFailure("read", path, "more than 4294967295 letters");
+        return status;
+    }
+    console << (source.compressed() ? fixedtext::kErrorReadingCompressed : fixedtext::kErrorReadingInput) << path;
+    tellFileFailure("read", path, source.failureReason());
     return status;
 }
 
@@ -40,8 +44,11 @@ struct LoadedContent {
     char invalidLetter = 0;
 };
 
+// The threads size the text from the file: only for a file no longer than
+// the longest sequence, so that memory stays within that bound.
 bool loadsInParallel(const BlockSource& source, const LoadOptions& options) {
-    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom;
+    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom &&
+           source.fileSize() <= options.maxLetters;
 }
 
 ContentReader plainFileReader(const BlockSource& source) {
@@ -78,16 +85,16 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
                          load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
     std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, text, parser)) return {};
+    if (!loadContent(source, 1, maxLetters, text, parser)) return {};
     return {true, parser->header(), parser->length()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
     std::optional<BasicLetterParser<Letters>> parser;
-    if (!loadContent(source, 10, text, parser)) return {};
+    if (!loadContent(source, 10, maxLetters, text, parser)) return {};
     return {true, "", parser->length(), parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
 }
 
@@ -101,9 +108,9 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
-    if (!content) content = loadHeaderedInOrder(source, sequence.text);
+    if (!content) content = loadHeaderedInOrder(source, options.maxLetters, sequence.text);
     if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, path, sequence, console);
 
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
@@ -123,9 +130,9 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
-    if (!content) content = loadLettersInOrder<Letters>(source, sequence.text);
+    if (!content) content = loadLettersInOrder<Letters>(source, options.maxLetters, sequence.text);
     if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, path, sequence, console);
 
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';
