@@ -72,15 +72,24 @@ bool OutputFile::open(const std::string& path, const FileIdentity& keepIntact) {
     }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporaryPath_ = temporaryPathBeside(path);
+        // Remembered before it exists: a signal between the two finds
+        // nothing to remove rather than missing a file.
+        temporarySlot_ = tempfiles::remember(temporaryPath_.c_str());
         fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) break;
+        if (fd_ >= 0) break;
+        const int failure = errno;
+        tempfiles::forget(temporarySlot_);
+        temporarySlot_ = -1;
+        if (failure != EEXIST) {
+            error_ = failure;
+            break;
+        }
     }
     if (fd_ < 0) {
-        error_ = errno;
+        if (error_ == 0) error_ = EEXIST;
         temporaryPath_.clear();
         return false;
     }
-    temporarySlot_ = tempfiles::remember(temporaryPath_.c_str());
     // Left uninitialised: only the bytes written into it are ever read.
     if (!buffer_) buffer_.reset(new char[kBufferSize]);
     return true;
