@@ -21,8 +21,9 @@ constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 class RecordFileWriter {
 public:
     // `input`: the file being split, which no record file may replace.
-    RecordFileWriter(FastaSplit& split, FileIdentity input, std::ostream& console)
-        : split_(split), console_(console), input_(input) {}
+    RecordFileWriter(FastaSplit& split, FileIdentity input, std::ostream& console,
+                     const std::function<void(std::size_t, const std::string&)>& recordWritten)
+        : split_(split), console_(console), input_(input), recordWritten_(recordWritten) {}
 
     void skippedLines(std::uint64_t count) {
         console_ << fixedtext::kSkippedLines << count;
@@ -45,6 +46,7 @@ public:
         if (!file_.isOpen()) return;
         if (closeOutput(file_, console_)) {
             split_.written.back() = true;
+            if (recordWritten_) recordWritten_(split_.names.size() - 1, split_.names.back());
         } else {
             split_.failed = true;
         }
@@ -58,6 +60,7 @@ private:
     FastaSplit& split_;
     std::ostream& console_;
     FileIdentity input_;
+    const std::function<void(std::size_t, const std::string&)>& recordWritten_;
     RecordPathRegistry registry_;
     OutputFile file_;
 };
@@ -74,7 +77,8 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 }
 
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs) {
+                          const std::string& shownAs,
+                          const std::function<void(std::size_t, const std::string&)>& recordWritten) {
     const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
@@ -88,7 +92,7 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     }
     console << fixedtext::kCheckingFileSize << fixedtext::kSplitting;
 
-    RecordFileWriter writer(split, FileIdentity::of(path), console);
+    RecordFileWriter writer(split, FileIdentity::of(path), console, recordWritten);
     FastaRecordScanner<RecordFileWriter> scanner(writer);
     // No larger than a plain file: a small file costs a small block.
     const std::size_t blockSize =

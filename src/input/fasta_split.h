@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 // ".fasta", with CR LF after every line. Progress and every failure are
 // printed to `console`; the split goes on past a record file that cannot be
 // written. The input is read once, in large blocks.
-// `shownAs` names the input in messages ("" = its path).
-FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs = "");
+// `shownAs` names the input in messages ("" = its path). `recordWritten`,
+// when given, is told each record file as soon as it is completely written
+// and closed (its index and path), while the split goes on; for a compressed
+// input the end of the split may still find the data damaged, and then no
+// record counts as written (see FastaSplit::recordWritten).
+FastaSplit splitFastaFile(
+    const std::string& path, const std::string& directory, std::ostream& console, const std::string& shownAs = "",
+    const std::function<void(std::size_t index, const std::string& recordPath)>& recordWritten = nullptr);

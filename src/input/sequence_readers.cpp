@@ -22,10 +22,13 @@ bool openInput(BlockSource& source, const std::string& path, const std::string& 
     return false;
 }
 
-// Shared ending of both readers when the letters cannot be kept.
+// Shared ending of both readers when the letters cannot be kept. Letters
+// told to a listener may still be read by other threads: their text stays.
 LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
-                  SequenceData& sequence, std::ostream& console) {
+                  SequenceData& sequence, std::ostream& console, const LoadOptions& options) {
+    std::unique_ptr<char[]> told = options.onLetters ? std::move(sequence.text) : nullptr;
     sequence.clear();
+    sequence.text = std::move(told);
     if (status == LoadStatus::TooLong) {
         console << fixedtext::kSequenceTooLong << path;
         tellFileFailure("read", path, "more than 4294967295 letters");
@@ -49,8 +52,8 @@ struct LoadedContent {
 // The threads size the text from the file: only for a file no longer than
 // the longest sequence, so that memory stays within that bound.
 bool loadsInParallel(const BlockSource& source, const LoadOptions& options) {
-    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom &&
-           source.fileSize() <= options.maxLetters;
+    return !source.compressed() && !options.onLetters && options.threads > 1 &&
+           source.fileSize() >= options.parallelFrom && source.fileSize() <= options.maxLetters;
 }
 
 ContentReader plainFileReader(const BlockSource& source) {
@@ -90,16 +93,16 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
                          load.stoppedAtInvalidLetter, load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, const LoadOptions& options, std::unique_ptr<char[]>& text) {
     std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, maxLetters, text, parser)) return {};
+    if (!loadContent(source, 1, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, const LoadOptions& options, std::unique_ptr<char[]>& text) {
     std::optional<BasicLetterParser<Letters>> parser;
-    if (!loadContent(source, 10, maxLetters, text, parser)) return {};
+    if (!loadContent(source, 10, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
 }
 
@@ -114,9 +117,9 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
-    if (!content) content = loadHeaderedInOrder(source, options.maxLetters, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
+    if (!content) content = loadHeaderedInOrder(source, options, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
 
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
@@ -138,9 +141,9 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
-    if (!content) content = loadLettersInOrder<Letters>(source, options.maxLetters, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
+    if (!content) content = loadLettersInOrder<Letters>(source, options, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
 
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <span>
 #include <unistd.h>
 
 #include "common/clock.h"
@@ -19,7 +20,8 @@
 #include "report/rtf_report.h"
 #include "report/text_report.h"
 #include "repeatmap/grm_file.h"
-#include "run/part_loop.h"
+#include "run/progress_meter.h"
+#include "run/record_pool.h"
 #include "run/repeat_maps.h"
 #include "run/standard_input.h"
 
@@ -94,19 +96,41 @@ std::string InputFile::outputNamingPath() const {
     return outputFolder.empty() ? namingPath : outputFolder + std::string(fileNameOf(namingPath));
 }
 
-AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
-    const std::int64_t start = millisecondsNow();
-    std::ostream& console = out.console;
-    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+namespace {
 
-    // Outputs never replace the input, whatever they are named.
-    const FileIdentity input = FileIdentity::of(file.path);
-    SequenceData sequence;
-    LoadOptions load;
-    load.threads = workers.hardware;
-    load.shownAs = file.shownPath;
-    const bool readable =
-        loadSequence(file.path, file.kind, settings.softMask, sequence, console, load) == LoadStatus::Loaded;
+// The parts of `record`, taken from the pool in order, handed to every
+// writer; returns how many lower-case a, c, g, t and n the search took for
+// invalid letters.
+std::uint64_t writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
+                         const RunConsole& out) {
+    const std::uint32_t length = record.sequence.length;
+    const std::uint32_t partLength = pool.partLength();
+    ProgressMeter progress(out.progressTerminal, out.console, out.consoleOnTerminal,
+                           std::string(fileNameOf(record.file.shownPath)), record.partCount, length,
+                           millisecondsNow());
+    std::uint64_t lowerCaseInvalid = 0;
+    for (std::uint64_t part = 0; part < record.partCount; ++part) {
+        SearchedPart searched = pool.nextPart();
+        lowerCaseInvalid += searched.lowerCaseInvalid;
+        if (!searched.messages.empty()) progress.clear();
+        out.console << searched.messages;
+        for (ReportWriter* writer : writers) writer->addPart(searched.list, searched.periods);
+        progress.partDone(part + 1 < record.partCount ? partLength : length % partLength, millisecondsNow());
+    }
+    progress.clear();
+    return lowerCaseInvalid;
+}
+
+// One record the pool loaded, from its load's console text on: prints the
+// switch scan's messages, writes the repeat maps asked for, then hands its
+// searched parts to every report in part order.
+AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const Settings& settings,
+                             const WorkerCounts& workers, const RunConsole& out) {
+    const InputFile& file = record.file;
+    const SequenceData& sequence = record.sequence;
+    std::ostream& console = out.console;
+    console << record.console;
+    const bool readable = record.status == LoadStatus::Loaded;
     AnalysisResult result;
     if (readable && sequence.moreRecords) {
         result.moreRecords = true;
@@ -114,6 +138,8 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     }
     console << settings.messages;
 
+    // Outputs never replace the input, whatever they are named.
+    const FileIdentity input = FileIdentity::of(file.path);
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
@@ -128,10 +154,9 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     console << fixedtext::kCalculating;
     if (readable) {
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
-                                      start, input, console);
+                                      record.loadStart, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        const std::uint64_t lowerCaseInvalid = searchInParts(sequence.letters(), settings, workers.search, writers,
-                                                             reports.html != nullptr, fileNameOf(file.shownPath), out);
+        const std::uint64_t lowerCaseInvalid = writeParts(pool, record, writers, out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -158,6 +183,19 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     return result;
 }
 
+}  // namespace
+
+AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
+    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+    RecordPool pool(settings, workers, settings.writeHtml);
+    pool.add(0, file);
+    pool.close();
+    const PooledRecord* record = pool.nextRecord();
+    AnalysisResult result = analyseLoaded(pool, *record, settings, workers, out);
+    pool.endRecord();
+    return result;
+}
+
 namespace {
 
 AnalysisResult failedInput() {
@@ -170,15 +208,26 @@ AnalysisResult failedInput() {
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
-    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath);
+    // Each record file is loaded and searched as soon as the split has
+    // written it; the records are analysed, and speak on the console, once
+    // the split has ended and told which of them stand.
+    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+    RecordPool pool(settings, workers, settings.writeHtml);
+    const FastaSplit split =
+        splitFastaFile(file.path, folderPrefix, out.console, file.shownPath,
+                       [&](std::size_t index, const std::string& record) {
+                           pool.add(index, InputFile{record, record, record, InputKind::SingleSequence, ""});
+                       });
+    pool.close();
     AnalysisResult result;
     result.succeeded = !split.failed;
-    for (std::size_t i = 0; i < split.count; ++i) {
+    while (const PooledRecord* record = pool.nextRecord()) {
         // A record whose file is missing or incomplete was reported by the split.
-        if (!split.recordWritten(i)) continue;
-        const std::string record = split.recordPath(i);
-        const InputFile recordFile{record, record, record, InputKind::SingleSequence, ""};
-        if (!analyseFile(recordFile, settings, out).succeeded) result.succeeded = false;
+        if (split.recordWritten(record->tag) &&
+            !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
+            result.succeeded = false;
+        }
+        pool.endRecord();
     }
     return result;
 }

@@ -1,0 +1,303 @@
+#include "run/record_pool.h"
+
+#include <algorithm>
+#include <sstream>
+#include <system_error>
+
+#include "common/clock.h"
+#include "input/load_sequence.h"
+
+namespace {
+
+// Lower-case a, c, g, t and n among `letters`: counted only in a part whose
+// search found invalid letters, which a soft-masked genome read without
+// "-softmask" has.
+std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
+    std::uint64_t found = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char c = letters[i];
+        found += c == 'a' || c == 'c' || c == 'g' || c == 't' || c == 'n';
+    }
+    return found;
+}
+
+// The memory a searched part holds while it waits for the writers, roughly.
+std::uint64_t bytesHeld(const SearchedPart& part) {
+    std::uint64_t bytes = part.messages.size() + part.periods.size() * sizeof(std::uint32_t);
+    for (std::uint32_t i = 0; i < part.list.count(); ++i) bytes += 16 + part.list.record(i).size_bytes();
+    return bytes;
+}
+
+// Searched parts may wait for the writers (who wait for the whole record to
+// be read) as long as they hold no more than this per worker, so that the
+// workers go on searching while a large record is read; at least two parts
+// per worker may wait in any case.
+constexpr std::uint64_t kWaitingBytesPerWorker = std::uint64_t{8} << 20;
+constexpr std::uint64_t kMostWaitingParts = 4096;
+
+}  // namespace
+
+struct RecordPool::Slot {
+    PooledRecord record;
+    const char* text = nullptr;  // its letters, once loading has kept some
+    std::uint64_t ready = 0;     // letters at `text` that are final
+    bool loaded = false;
+    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (taken ones, when not searched)
+    std::uint64_t taken = 0;  // parts the workers took
+};
+
+RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods)
+    : settings_(settings), workers_(workers), wantPeriods_(wantPeriods), searches_(std::max(workers.search, 1u)) {
+    if (workers_.search > 1) startThreads();
+}
+
+RecordPool::~RecordPool() { stopThreads(); }
+
+void RecordPool::startThreads() {
+    try {
+        loader_ = std::thread([this] { loadLoop(); });
+        for (unsigned worker = 0; worker < workers_.search; ++worker) {
+            workerThreads_.emplace_back([this, worker] { workLoop(worker); });
+        }
+    } catch (const std::system_error&) {
+        // A system that gives no more threads: with a loader and one worker
+        // at least the pool works, more slowly; without, the caller's
+        // thread does everything itself.
+        if (!loader_.joinable() || workerThreads_.empty()) {
+            stopThreads();
+            stopping_ = false;
+        }
+    }
+}
+
+void RecordPool::stopThreads() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    for (std::thread& thread : workerThreads_) thread.join();
+    workerThreads_.clear();
+}
+
+void RecordPool::add(std::size_t tag, InputFile file) {
+    auto slot = std::make_unique<Slot>();
+    slot->record.tag = tag;
+    slot->record.file = std::move(file);
+    {
+        std::lock_guard lock(mutex_);
+        slots_.push_back(std::move(slot));
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::fail(std::exception_ptr failure) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = failure;
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::throwIfFailed() {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
+    PooledRecord& record = slot.record;
+    record.loadStart = millisecondsNow();
+    std::ostringstream console;
+    LoadOptions load;
+    load.threads = workers_.hardware;
+    load.shownAs = record.file.shownPath;
+    if (tellLetters) {
+        load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
+            {
+                std::lock_guard lock(mutex_);
+                slot.text = text;
+                slot.ready = letters;
+            }
+            changed_.notify_all();
+        };
+    }
+    record.status = loadSequence(record.file.path, record.file.kind, settings_.softMask, record.sequence, console, load);
+    record.console = std::move(console).str();
+    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+}
+
+SearchedPart RecordPool::search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start) {
+    const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength, settings_.softMask};
+    SearchedPart searched;
+    searched.list = searches_[worker].findRepeats(letters, count, start, search, searched.messages);
+    if (!settings_.softMask && !searched.messages.empty()) searched.lowerCaseInvalid = lowerCaseLetters(letters, count);
+    if (wantPeriods_) {
+        const auto periods = searches_[worker].lastPeriods();
+        searched.periods.assign(periods.begin(), periods.end());
+    }
+    return searched;
+}
+
+void RecordPool::loadLoop() {
+    // One record ahead at least; more while their letters are few against
+    // what the workers search at once, so that short records keep them busy.
+    const std::uint64_t lettersAheadWanted = std::uint64_t{2} * workers_.search * settings_.partLength;
+    try {
+        for (;;) {
+            Slot* slot;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] {
+                    const bool more = nextToLoad_ < slotsEnded_ + slots_.size();
+                    return stopping_ || (closed_ && !more) ||
+                           (more && (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted));
+                });
+                if (stopping_ || nextToLoad_ >= slotsEnded_ + slots_.size()) return;
+                slot = slots_[nextToLoad_ - slotsEnded_].get();
+                ++recordsAhead_;
+            }
+            loadRecord(*slot, true);
+            {
+                std::lock_guard lock(mutex_);
+                slot->loaded = true;
+                slot->text = slot->record.sequence.text.get();
+                slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
+                lettersAhead_ += slot->record.sequence.length;
+                ++nextToLoad_;
+            }
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+bool RecordPool::mayTakePart() const {
+    const std::uint64_t waiting = partsTaken_ - partsHanded_;
+    if (waiting < 2 * std::uint64_t{workers_.search}) return true;
+    return waiting < kMostWaitingParts && bytesWaiting_ < kWaitingBytesPerWorker * workers_.search;
+}
+
+void RecordPool::workLoop(unsigned worker) {
+    const std::uint32_t partLength = settings_.partLength;
+    try {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (stopping_) return;
+            // Records ended by the caller had all their parts taken.
+            if (searchRecord_ < slotsEnded_) {
+                searchRecord_ = slotsEnded_;
+                searchPart_ = 0;
+            }
+            if (searchRecord_ >= slotsEnded_ + slots_.size()) {
+                if (closed_) return;
+                changed_.wait(lock);
+                continue;
+            }
+            Slot& slot = *slots_[searchRecord_ - slotsEnded_];
+            if (slot.loaded && searchPart_ >= slot.parts) {
+                ++searchRecord_;
+                searchPart_ = 0;
+                continue;
+            }
+            // A part may be searched once its letters are all read: a whole
+            // part while the record is read, any part once it is.
+            const bool lettersThere = slot.loaded || (searchPart_ + 1) * partLength <= slot.ready;
+            if (!lettersThere || !mayTakePart()) {
+                changed_.wait(lock);
+                continue;
+            }
+            const std::uint64_t part = searchPart_++;
+            const std::uint64_t index = partsTaken_++;
+            ++slot.taken;
+            waiting_.emplace_back();
+            const auto start = static_cast<std::uint32_t>(part * partLength);
+            const std::uint32_t count =
+                slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+            const char* const letters = slot.text + start;
+            const bool searched = !slot.loaded || slot.record.searched();
+            lock.unlock();
+            // The parts of a record that proved unreadable are dropped unsearched.
+            SearchedPart result = searched ? search(worker, letters, count, start) : SearchedPart{};
+            const std::uint64_t bytes = bytesHeld(result);
+            lock.lock();
+            waiting_[index - partsHanded_].emplace(std::move(result));
+            bytesWaiting_ += bytes;
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+PooledRecord* RecordPool::nextRecord() {
+    if (workerThreads_.empty()) {
+        std::unique_lock lock(mutex_);
+        if (slots_.empty()) return nullptr;
+        Slot& slot = *slots_.front();
+        lock.unlock();
+        loadRecord(slot, false);
+        slot.loaded = true;
+        slot.parts = slot.record.partCount;
+        recordOpen_ = true;
+        partsGiven_ = 0;
+        return &slot.record;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded); });
+    throwIfFailed();
+    if (slots_.empty()) return nullptr;
+    recordOpen_ = true;
+    partsGiven_ = 0;
+    return &slots_.front()->record;
+}
+
+SearchedPart RecordPool::nextPart() {
+    Slot& slot = *slots_.front();
+    const std::uint64_t part = partsGiven_++;
+    if (workerThreads_.empty()) {
+        const std::uint32_t partLength = settings_.partLength;
+        const auto start = static_cast<std::uint32_t>(part * partLength);
+        const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+        return search(0, slot.record.sequence.text.get() + start, count, start);
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
+    throwIfFailed();
+    SearchedPart result = std::move(*waiting_.front());
+    waiting_.pop_front();
+    bytesWaiting_ -= bytesHeld(result);
+    ++partsHanded_;
+    lock.unlock();
+    changed_.notify_all();
+    return result;
+}
+
+void RecordPool::endRecord() {
+    if (!recordOpen_) return;
+    if (!workerThreads_.empty()) {
+        while (partsGiven_ < slots_.front()->parts) nextPart();
+    }
+    recordOpen_ = false;
+    std::unique_ptr<Slot> ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended = std::move(slots_.front());
+        slots_.pop_front();
+        ++slotsEnded_;
+        if (!workerThreads_.empty()) {
+            lettersAhead_ -= ended->record.sequence.length;
+            --recordsAhead_;
+        }
+    }
+    changed_.notify_all();
+}
