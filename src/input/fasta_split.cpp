@@ -78,13 +78,14 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
                           const std::string& shownAs,
-                          const std::function<void(std::size_t, const std::string&)>& recordWritten) {
+                          const std::function<void(std::size_t, const std::string&)>& recordWritten,
+                          unsigned threads) {
     const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
 
     BlockSource source;
-    if (!source.open(path)) {
+    if (!source.open(path, threads)) {
         console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
         tellFileFailure("open", shown, source.failureReason());
         split.failed = true;

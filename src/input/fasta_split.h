@@ -40,7 +40,9 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 // when given, is told each record file as soon as it is completely written
 // and closed (its index and path), while the split goes on; for a compressed
 // input the end of the split may still find the data damaged, and then no
-// record counts as written (see FastaSplit::recordWritten).
+// record counts as written (see FastaSplit::recordWritten). Block-compressed
+// input is decompressed on up to `threads` threads.
 FastaSplit splitFastaFile(
     const std::string& path, const std::string& directory, std::ostream& console, const std::string& shownAs = "",
-    const std::function<void(std::size_t index, const std::string& recordPath)>& recordWritten = nullptr);
+    const std::function<void(std::size_t index, const std::string& recordPath)>& recordWritten = nullptr,
+    unsigned threads = 1);

@@ -217,7 +217,8 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
         splitFastaFile(file.path, folderPrefix, out.console, file.shownPath,
                        [&](std::size_t index, const std::string& record) {
                            pool.add(index, InputFile{record, record, record, InputKind::SingleSequence, ""});
-                       });
+                       },
+                       workers.hardware);
     pool.close();
     AnalysisResult result;
     result.succeeded = !split.failed;
