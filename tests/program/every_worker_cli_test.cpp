@@ -1,0 +1,140 @@
+// Every worker on every input: records of a multi-record file searched by
+// one pool, a one-member gzip file searched while it is decompressed, a
+// block-compressed file decompressed on the workers. Whatever the number of
+// workers, every file, the console and standard error stay what one worker
+// writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/gzip_members.h"
+#include "support/test_support.h"
+
+using testsupport::blockGzip;
+using testsupport::gzipMember;
+using testsupport::readFile;
+using testsupport::runTandemscanCapturingErrors;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+// `length` letters: random stretches, planted repeats of several periods, N
+// runs and a few lower-case letters (invalid without "-softmask"), so that
+// parts differ in what they report and the console has messages between them.
+std::string mixedLetters(std::size_t length, unsigned seed) {
+    std::mt19937 random(seed);
+    const char letters[] = "ACGT";
+    std::string sequence;
+    while (sequence.size() < length) {
+        switch (random() % 6) {
+            case 0: {
+                std::string unit;
+                const unsigned period = 2 + random() % 40;
+                for (unsigned i = 0; i < period; ++i) unit += letters[random() % 4];
+                for (unsigned copies = 3 + random() % 20; copies > 0; --copies) sequence += unit;
+                break;
+            }
+            case 1: sequence.append(1 + random() % 30, 'N'); break;
+            case 2: sequence += "acgt"[random() % 4]; break;
+            default:
+                for (unsigned i = 0; i < 400; ++i) sequence += letters[random() % 4];
+        }
+    }
+    sequence.resize(length);
+    return sequence;
+}
+
+std::string fastaRecord(const std::string& header, const std::string& letters) {
+    std::string record = ">" + header + "\n";
+    for (std::size_t i = 0; i < letters.size(); i += 60) record += letters.substr(i, 60) + "\n";
+    return record;
+}
+
+// Twelve records with parts of 5000 letters: several parts each, some
+// shorter than a part, one of exactly two parts (and the empty last part)
+// and one of a single letter, so that records end in every way while the
+// workers go on with the next.
+std::string multiRecordFile() {
+    const std::size_t lengths[] = {23000, 1200, 15000, 10000, 1, 31000, 4999, 5001, 18000, 700, 26000, 12000};
+    std::string file;
+    unsigned seed = 1;
+    for (const std::size_t length : lengths) {
+        file += fastaRecord("rec" + std::to_string(seed) + " record " + std::to_string(seed), mixedLetters(length, seed));
+        ++seed;
+    }
+    return file;
+}
+
+// Every file the run left in "out", by name, with what the HTML report says
+// of the run itself blanked: its duration (measured), the "-threads" switch
+// and the workers among the settings; and the console without its duration.
+struct RunOutputs {
+    int exitStatus = -1;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string console;
+    std::string errors;
+};
+
+RunOutputs runIn(const TempDir& dir, const std::string& input, const std::string& threads) {
+    static const std::regex measured("<dd id=\"ts-duration\">[^<]*</dd>|-threads [0-9]+|, [^,<]*workers?[^,<]*</dd>");
+    RunOutputs outputs;
+    const std::vector<std::string> arguments = {"-rtf", "-grm", "-grmsvg", "-bed", "-html", "-partlen", "5000",
+                                                "-GRMfilter", "60", "-threads", threads, "-outdir", "out", input};
+    const auto result = runTandemscanCapturingErrors(arguments, dir.path().string(), outputs.errors);
+    outputs.exitStatus = result.exitStatus;
+    outputs.console = result.standardOutput.substr(0, result.standardOutput.rfind("\n\n\tDuration: "));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
+        const std::string name = entry.path().filename().string();
+        std::string bytes = readFile(entry.path().string());
+        if (name.ends_with(".html")) bytes = std::regex_replace(bytes, measured, "");
+        outputs.files.emplace_back(name, std::move(bytes));
+    }
+    std::sort(outputs.files.begin(), outputs.files.end());
+    std::filesystem::remove_all(dir.path() / "out");
+    return outputs;
+}
+
+TEST(EveryWorkerCli, EveryInputGivesWhatOneWorkerWritesWithAllReports) {
+    const std::string records = multiRecordFile();
+    const std::string single = fastaRecord("chr1 one sequence", mixedLetters(90000, 99));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t outputs;  // files the run leaves: how each count was derived is said beside it
+    } cases[] = {
+        // 12 record files, and 6 outputs of each record (text, RTF, BED,
+        // HTML, GRM file, picture); a single sequence has the 6 alone.
+        {"records.fa", records, 12 + 12 * 6},
+        {"one-member.fasta.gz", gzipMember(single), 6},
+        {"blocks.fasta.gz", blockGzip(single, 3000), 6},
+        {"records-in-blocks.fa.gz", blockGzip(records, 2000), 12 + 12 * 6},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir.file(c.name), c.bytes);
+        const RunOutputs alone = runIn(dir, c.name, "1");
+        ASSERT_EQ(alone.exitStatus, 0) << c.name << "\n" << alone.console << alone.errors;
+        EXPECT_EQ(alone.files.size(), c.outputs) << c.name;
+        EXPECT_NE(alone.console.find("Invalid letter"), std::string::npos) << c.name;
+        for (const std::string threads : {"0", "5"}) {
+            const RunOutputs many = runIn(dir, c.name, threads);
+            EXPECT_EQ(many.exitStatus, 0) << c.name;
+            EXPECT_EQ(many.console, alone.console) << c.name << ", -threads " << threads;
+            EXPECT_EQ(many.errors, alone.errors) << c.name << ", -threads " << threads;
+            ASSERT_EQ(many.files.size(), alone.files.size()) << c.name << ", -threads " << threads;
+            for (std::size_t i = 0; i < alone.files.size(); ++i) {
+                EXPECT_EQ(many.files[i].first, alone.files[i].first) << c.name;
+                EXPECT_TRUE(many.files[i].second == alone.files[i].second)
+                    << c.name << ", -threads " << threads << ": " << alone.files[i].first << " differs";
+            }
+        }
+    }
+}
+
+}  // namespace
