@@ -120,7 +120,9 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
     if (!content) content = loadHeaderedInOrder(source, options, sequence.text);
     if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) {
+        return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    }
 
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
@@ -144,7 +146,9 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
     if (!content) content = loadLettersInOrder<Letters>(source, options, sequence.text);
     if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) {
+        return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    }
 
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';

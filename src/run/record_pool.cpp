@@ -130,7 +130,8 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
             changed_.notify_all();
         };
     }
-    record.status = loadSequence(record.file.path, record.file.kind, settings_.softMask, record.sequence, console, load);
+    record.status =
+        loadSequence(record.file.path, record.file.kind, settings_.softMask, record.sequence, console, load);
     record.console = std::move(console).str();
     if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
 }
@@ -253,7 +254,9 @@ PooledRecord* RecordPool::nextRecord() {
         return &slot.record;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded); });
+    changed_.wait(lock, [&] {
+        return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded);
+    });
     throwIfFailed();
     if (slots_.empty()) return nullptr;
     recordOpen_ = true;

@@ -65,7 +65,8 @@ std::string multiRecordFile() {
     std::string file;
     unsigned seed = 1;
     for (const std::size_t length : lengths) {
-        file += fastaRecord("rec" + std::to_string(seed) + " record " + std::to_string(seed), mixedLetters(length, seed));
+        const std::string name = "rec" + std::to_string(seed);
+        file += fastaRecord(name + " record " + std::to_string(seed), mixedLetters(length, seed));
         ++seed;
     }
     return file;
