@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "input/block_source.h"
 #include "input/content_loading.h"
@@ -23,18 +24,27 @@ bool openInput(BlockSource& source, const std::string& path, const std::string& 
     return false;
 }
 
-// Shared ending of both readers when the letters cannot be kept. Letters
-// told to a listener may still be read by other threads: their text stays.
-LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
-                  SequenceData& sequence, std::ostream& console, const LoadOptions& options) {
+// Empties `sequence`. Letters told to a listener may still be read by other
+// threads: their text stays.
+void dropLetters(SequenceData& sequence, const LoadOptions& options) {
     std::unique_ptr<char[]> told = options.onLetters ? std::move(sequence.text) : nullptr;
     sequence.clear();
     sequence.text = std::move(told);
-    if (status == LoadStatus::TooLong) {
-        console << fixedtext::kSequenceTooLong << path;
-        tellFileFailure("read", path, "more than 4294967295 letters");
-        return status;
-    }
+}
+
+LoadStatus rejectTooLong(const std::string& path, SequenceData& sequence, std::ostream& console,
+                         const LoadOptions& options) {
+    dropLetters(sequence, options);
+    console << fixedtext::kSequenceTooLong << path;
+    tellFileFailure("read", path, "more than 4294967295 letters");
+    return LoadStatus::TooLong;
+}
+
+// Shared ending of both readers when the letters cannot be kept.
+LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
+                  SequenceData& sequence, std::ostream& console, const LoadOptions& options) {
+    if (status == LoadStatus::TooLong) return rejectTooLong(path, sequence, console, options);
+    dropLetters(sequence, options);
     console << (source.compressed() ? fixedtext::kErrorReadingCompressed : fixedtext::kErrorReadingInput) << path;
     tellFileFailure("read", path, source.failureReason());
     return status;
@@ -127,6 +137,34 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.moreRecords = content->furtherHeader;
+    sequence.text[sequence.length] = '\0';
+    console << fixedtext::kHeaderedFileRead;
+    return LoadStatus::Loaded;
+}
+
+HeaderedBytesLoader::HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options)
+    : options_(options), keepAtMost_(options.maxLetters + 1) {
+    text_ = content_loading::allocateText(std::min(mostLetters, keepAtMost_) + 1, true);
+    if (text_ != nullptr) parser_.emplace(text_.get());
+}
+
+HeaderedBytesLoader::~HeaderedBytesLoader() = default;
+
+void HeaderedBytesLoader::feed(std::string_view bytes) {
+    if (!parser_ || parser_->length() >= keepAtMost_) return;
+    content_loading::feedBlock(*parser_, bytes.data(), bytes.size(), keepAtMost_);
+    if (options_.onLetters) options_.onLetters(text_.get(), parser_->length());
+}
+
+LoadStatus HeaderedBytesLoader::finish(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    const std::string shown(options_.shownAs.empty() ? std::string_view(path) : options_.shownAs);
+    console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
+    parser_->finish();
+    sequence.text = std::move(text_);
+    if (parser_->length() > options_.maxLetters) return rejectTooLong(shown, sequence, console, options_);
+    sequence.header = parser_->header();
+    sequence.length = static_cast<std::uint32_t>(parser_->length());
+    sequence.moreRecords = parser_->sawFurtherHeader();
     sequence.text[sequence.length] = '\0';
     console << fixedtext::kHeaderedFileRead;
     return LoadStatus::Loaded;

@@ -208,17 +208,13 @@ AnalysisResult failedInput() {
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
-    // Each record file is loaded and searched as soon as the split has
-    // written it; the records are analysed, and speak on the console, once
-    // the split has ended and told which of them stand.
+    // Each record is loaded and searched while the split writes it; the
+    // records are analysed, and speak on the console, once the split has
+    // ended and told which of them stand.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
     RecordPool pool(settings, workers, settings.writeHtml);
-    const FastaSplit split =
-        splitFastaFile(file.path, folderPrefix, out.console, file.shownPath,
-                       [&](std::size_t index, const std::string& record) {
-                           pool.add(index, InputFile{record, record, record, InputKind::SingleSequence, ""});
-                       },
-                       workers.hardware);
+    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool,
+                                            workers.hardware);
     pool.close();
     AnalysisResult result;
     result.succeeded = !split.failed;

@@ -39,6 +39,8 @@ constexpr std::uint64_t kMostWaitingParts = 4096;
 
 struct RecordPool::Slot {
     PooledRecord record;
+    bool byLoader = true;   // read from its file by the loading thread (else as the split writes it)
+    bool fileReady = true;  // its file is complete and may be read
     const char* text = nullptr;  // its letters, once loading has kept some
     std::uint64_t ready = 0;     // letters at `text` that are final
     bool loaded = false;
@@ -88,6 +90,87 @@ void RecordPool::add(std::size_t tag, InputFile file) {
     {
         std::lock_guard lock(mutex_);
         slots_.push_back(std::move(slot));
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
+    auto slot = std::make_unique<Slot>();
+    slot->record.tag = index;
+    slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
+    slot->fileReady = false;
+    Slot& added = *slot;
+    if (!workerThreads_.empty()) {
+        added.record.loadStart = millisecondsNow();
+        splitLoad_ = std::make_unique<LoadOptions>();
+        splitLoad_->shownAs = added.record.file.shownPath;
+        // Told as the split goes, line by line: the workers hear of whole
+        // parts only, and of the letters before the record ends.
+        splitLettersTold_ = 0;
+        splitLoad_->onLetters = [this, &added](const char* text, std::uint64_t letters) {
+            if (letters < splitLettersTold_ + settings_.partLength) return;
+            splitLettersTold_ = letters;
+            {
+                std::lock_guard lock(mutex_);
+                added.text = text;
+                added.ready = letters;
+            }
+            changed_.notify_all();
+        };
+        splitLoader_ = std::make_unique<HeaderedBytesLoader>(mostBytes != 0 ? mostBytes : ~std::uint64_t{0},
+                                                             *splitLoad_);
+        if (splitLoader_->ready()) {
+            added.byLoader = false;
+            splitting_ = &added;
+        } else {
+            splitLoader_.reset();
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!added.byLoader) ++recordsAhead_;
+        slots_.push_back(std::move(slot));
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::recordBytes(std::string_view bytes) {
+    if (splitting_ != nullptr) splitLoader_->feed(bytes);
+}
+
+void RecordPool::recordEnded(bool written) {
+    Slot* const slot = splitting_;
+    splitting_ = nullptr;
+    if (slot != nullptr) {
+        PooledRecord& record = slot->record;
+        std::ostringstream console;
+        if (written) {
+            record.status = splitLoader_->finish(record.file.path, record.sequence, console);
+            if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+        } else {
+            // Never analysed (the split said why); its letters stay for the
+            // parts already taken.
+            record.status = LoadStatus::ReadFailed;
+            record.sequence.text = splitLoader_->releaseText();
+        }
+        record.console = std::move(console).str();
+        splitLoader_.reset();
+        {
+            std::lock_guard lock(mutex_);
+            slot->loaded = true;
+            slot->text = record.sequence.text.get();
+            slot->parts = record.searched() ? record.partCount : slot->taken;
+            lettersAhead_ += record.sequence.length;
+        }
+        changed_.notify_all();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        Slot& last = *slots_.back();
+        last.fileReady = true;
+        // A file not written is never read: the caller skips the record.
+        if (!written) last.record.status = LoadStatus::ReadFailed;
     }
     changed_.notify_all();
 }
@@ -157,14 +240,27 @@ void RecordPool::loadLoop() {
             Slot* slot;
             {
                 std::unique_lock lock(mutex_);
+                const auto next = [&]() -> Slot* {
+                    return nextToLoad_ < slotsEnded_ + slots_.size() ? slots_[nextToLoad_ - slotsEnded_].get()
+                                                                     : nullptr;
+                };
                 changed_.wait(lock, [&] {
-                    const bool more = nextToLoad_ < slotsEnded_ + slots_.size();
-                    return stopping_ || (closed_ && !more) ||
-                           (more && (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted));
+                    const Slot* const coming = next();
+                    return stopping_ || (closed_ && coming == nullptr) ||
+                           (coming != nullptr && (!coming->byLoader || (coming->fileReady &&
+                                                  (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted))));
                 });
-                if (stopping_ || nextToLoad_ >= slotsEnded_ + slots_.size()) return;
-                slot = slots_[nextToLoad_ - slotsEnded_].get();
+                slot = next();
+                if (stopping_ || slot == nullptr) return;
+                ++nextToLoad_;
+                // Read as the split wrote it, or a file the split did not write.
+                if (!slot->byLoader) continue;
                 ++recordsAhead_;
+                if (slot->record.status != LoadStatus::Loaded) {
+                    slot->loaded = true;
+                    slot->parts = 0;
+                    continue;
+                }
             }
             loadRecord(*slot, true);
             {
@@ -173,7 +269,6 @@ void RecordPool::loadLoop() {
                 slot->text = slot->record.sequence.text.get();
                 slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
                 lettersAhead_ += slot->record.sequence.length;
-                ++nextToLoad_;
             }
             changed_.notify_all();
         }
@@ -246,7 +341,8 @@ PooledRecord* RecordPool::nextRecord() {
         if (slots_.empty()) return nullptr;
         Slot& slot = *slots_.front();
         lock.unlock();
-        loadRecord(slot, false);
+        // A record file the split did not write is not read.
+        if (slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
         slot.loaded = true;
         slot.parts = slot.record.partCount;
         recordOpen_ = true;

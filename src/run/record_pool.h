@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "common/worker_count.h"
 #include "detect/find_repeats.h"
+#include "input/fasta_split.h"
 #include "input/sequence_data.h"
 #include "input/sequence_readers.h"
 #include "run/analyse_file.h"
@@ -55,7 +56,14 @@ struct PooledRecord {
 //
 // Parts are `settings.partLength` letters long, the last one of a record
 // holding the rest (possibly empty), as the writers expect them.
-class RecordPool {
+//
+// As the listener of a split, the pool takes the record files as the split
+// writes them: with several workers each record's sequence is read from the
+// very bytes written, while they are written (each record then holds its
+// letters until the caller ends it, whatever the number ahead); with one
+// worker, or where the room for a text cannot be had, from its file once
+// complete. A record whose file was not written comes too, not searched.
+class RecordPool : public SplitListener {
 public:
     // `workers`: search workers, and threads a load may use. `wantPeriods`:
     // parts carry the periods their search used.
@@ -70,6 +78,10 @@ public:
     void add(std::size_t tag, InputFile file);
     // No record follows.
     void close();
+
+    void recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) override;
+    void recordBytes(std::string_view bytes) override;
+    void recordEnded(bool written) override;
 
     // The next record in the order added, once it is loaded; null after the
     // last one (after close). Rethrows what a worker or the loading threw.
@@ -120,6 +132,12 @@ private:
 
     bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
     std::uint64_t partsGiven_ = 0;        // parts of it given by nextPart
+
+    // The record the split is writing, when its bytes are read as they come.
+    Slot* splitting_ = nullptr;
+    std::unique_ptr<LoadOptions> splitLoad_;
+    std::unique_ptr<HeaderedBytesLoader> splitLoader_;
+    std::uint64_t splitLettersTold_ = 0;
 
     std::thread loader_;
     std::vector<std::thread> workerThreads_;
