@@ -39,8 +39,12 @@ constexpr std::uint64_t kMostWaitingParts = 4096;
 
 struct RecordPool::Slot {
     PooledRecord record;
-    bool byLoader = true;   // read from its file by the loading thread (else as the split writes it)
-    bool fileReady = true;  // its file is complete and may be read
+    bool fileReady = true;  // its file is complete (or the split gave it up)
+    // Read from the bytes the split hands over (else from its file):
+    bool fromSplit = false;
+    std::uint64_t mostBytes = 0;     // letters it may hold at most (0: not known)
+    std::deque<std::string> chunks;  // bytes handed over and not yet read
+    bool splitWritten = false;       // once fileReady: its file is completely written
     const char* text = nullptr;  // its letters, once loading has kept some
     std::uint64_t ready = 0;     // letters at `text` that are final
     bool loaded = false;
@@ -99,80 +103,92 @@ void RecordPool::recordBegun(std::size_t index, const std::string& path, std::ui
     slot->record.tag = index;
     slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
     slot->fileReady = false;
-    Slot& added = *slot;
-    if (!workerThreads_.empty()) {
-        added.record.loadStart = millisecondsNow();
-        splitLoad_ = std::make_unique<LoadOptions>();
-        splitLoad_->shownAs = added.record.file.shownPath;
-        // Told as the split goes, line by line: the workers hear of whole
-        // parts only, and of the letters before the record ends.
-        splitLettersTold_ = 0;
-        splitLoad_->onLetters = [this, &added](const char* text, std::uint64_t letters) {
-            if (letters < splitLettersTold_ + settings_.partLength) return;
-            splitLettersTold_ = letters;
-            {
-                std::lock_guard lock(mutex_);
-                added.text = text;
-                added.ready = letters;
-            }
-            changed_.notify_all();
-        };
-        splitLoader_ = std::make_unique<HeaderedBytesLoader>(mostBytes != 0 ? mostBytes : ~std::uint64_t{0},
-                                                             *splitLoad_);
-        if (splitLoader_->ready()) {
-            added.byLoader = false;
-            splitting_ = &added;
-        } else {
-            splitLoader_.reset();
-        }
-    }
+    // With workers, the loading thread reads the bytes as the split hands
+    // them over; with none, the file once it is written.
+    slot->fromSplit = !workerThreads_.empty();
+    slot->mostBytes = mostBytes;
     {
         std::lock_guard lock(mutex_);
-        if (!added.byLoader) ++recordsAhead_;
+        splitting_ = slot.get();
         slots_.push_back(std::move(slot));
     }
     changed_.notify_all();
 }
 
-void RecordPool::recordBytes(std::string_view bytes) {
-    if (splitting_ != nullptr) splitLoader_->feed(bytes);
-}
-
-void RecordPool::recordEnded(bool written) {
-    Slot* const slot = splitting_;
-    splitting_ = nullptr;
-    if (slot != nullptr) {
-        PooledRecord& record = slot->record;
-        std::ostringstream console;
-        if (written) {
-            record.status = splitLoader_->finish(record.file.path, record.sequence, console);
-            if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
-        } else {
-            // Never analysed (the split said why); its letters stay for the
-            // parts already taken.
-            record.status = LoadStatus::ReadFailed;
-            record.sequence.text = splitLoader_->releaseText();
-        }
-        record.console = std::move(console).str();
-        splitLoader_.reset();
-        {
-            std::lock_guard lock(mutex_);
-            slot->loaded = true;
-            slot->text = record.sequence.text.get();
-            slot->parts = record.searched() ? record.partCount : slot->taken;
-            lettersAhead_ += record.sequence.length;
-        }
-        changed_.notify_all();
-        return;
-    }
+void RecordPool::handOverSplitBytes(bool ended, bool written) {
     {
         std::lock_guard lock(mutex_);
-        Slot& last = *slots_.back();
-        last.fileReady = true;
-        // A file not written is never read: the caller skips the record.
-        if (!written) last.record.status = LoadStatus::ReadFailed;
+        if (!splitBytes_.empty()) splitting_->chunks.push_back(std::move(splitBytes_));
+        if (ended) {
+            splitting_->fileReady = true;
+            splitting_->splitWritten = written;
+            // A file not written is never read: the caller skips the record.
+            if (!written) splitting_->record.status = LoadStatus::ReadFailed;
+            splitting_ = nullptr;
+        }
     }
+    splitBytes_ = std::string();
     changed_.notify_all();
+}
+
+void RecordPool::recordBytes(std::string_view bytes) {
+    if (!splitting_->fromSplit) return;
+    // Handed over in large chunks: the split writes line by line.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    if (splitBytes_.empty()) splitBytes_.reserve(kChunk + 4096);
+    splitBytes_ += bytes;
+    if (splitBytes_.size() >= kChunk) handOverSplitBytes(false, false);
+}
+
+void RecordPool::recordEnded(bool written) { handOverSplitBytes(true, written); }
+
+void RecordPool::loadFromSplit(Slot& slot) {
+    PooledRecord& record = slot.record;
+    record.loadStart = millisecondsNow();
+    LoadOptions load;
+    load.shownAs = record.file.shownPath;
+    load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
+        {
+            std::lock_guard lock(mutex_);
+            slot.text = text;
+            slot.ready = letters;
+        }
+        changed_.notify_all();
+    };
+    HeaderedBytesLoader loader(slot.mostBytes != 0 ? slot.mostBytes : ~std::uint64_t{0}, load);
+    bool written = false;
+    for (;;) {
+        std::deque<std::string> chunks;
+        bool ended = false;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
+            if (stopping_) return;
+            chunks.swap(slot.chunks);
+            ended = slot.fileReady;
+            written = slot.splitWritten;
+        }
+        if (loader.ready()) {
+            for (const std::string& chunk : chunks) loader.feed(chunk);
+        }
+        if (ended) break;
+    }
+    if (!written) {
+        // Never analysed (the split said why); letters told stay for the
+        // parts already taken.
+        record.status = LoadStatus::ReadFailed;
+        if (loader.ready()) record.sequence.text = loader.releaseText();
+        return;
+    }
+    if (!loader.ready()) {
+        // No room for the text beside the split: the file is read instead.
+        loadRecord(slot, true);
+        return;
+    }
+    std::ostringstream console;
+    record.status = loader.finish(record.file.path, record.sequence, console);
+    record.console = std::move(console).str();
+    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
 }
 
 void RecordPool::close() {
@@ -244,25 +260,31 @@ void RecordPool::loadLoop() {
                     return nextToLoad_ < slotsEnded_ + slots_.size() ? slots_[nextToLoad_ - slotsEnded_].get()
                                                                      : nullptr;
                 };
+                // Records the split writes are read as they come, whatever
+                // the number ahead: the split waits for no one.
                 changed_.wait(lock, [&] {
                     const Slot* const coming = next();
                     return stopping_ || (closed_ && coming == nullptr) ||
-                           (coming != nullptr && (!coming->byLoader || (coming->fileReady &&
-                                                  (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted))));
+                           (coming != nullptr &&
+                            (coming->fromSplit || (coming->fileReady && (recordsAhead_ == 0 ||
+                                                                         lettersAhead_ < lettersAheadWanted))));
                 });
                 slot = next();
                 if (stopping_ || slot == nullptr) return;
                 ++nextToLoad_;
-                // Read as the split wrote it, or a file the split did not write.
-                if (!slot->byLoader) continue;
                 ++recordsAhead_;
-                if (slot->record.status != LoadStatus::Loaded) {
+                if (!slot->fromSplit && slot->record.status != LoadStatus::Loaded) {
+                    // A file the split did not write.
                     slot->loaded = true;
                     slot->parts = 0;
                     continue;
                 }
             }
-            loadRecord(*slot, true);
+            if (slot->fromSplit) {
+                loadFromSplit(*slot);
+            } else {
+                loadRecord(*slot, true);
+            }
             {
                 std::lock_guard lock(mutex_);
                 slot->loaded = true;

@@ -58,11 +58,12 @@ struct PooledRecord {
 // holding the rest (possibly empty), as the writers expect them.
 //
 // As the listener of a split, the pool takes the record files as the split
-// writes them: with several workers each record's sequence is read from the
-// very bytes written, while they are written (each record then holds its
-// letters until the caller ends it, whatever the number ahead); with one
-// worker, or where the room for a text cannot be had, from its file once
-// complete. A record whose file was not written comes too, not searched.
+// writes them: with several workers the loading thread reads each record's
+// sequence from the very bytes written, handed over while they are written
+// (each record then holds its letters until the caller ends it, whatever the
+// number ahead); with one worker, or where the room for a text cannot be
+// had, from its file once complete. A record whose file was not written
+// comes too, not searched.
 class RecordPool : public SplitListener {
 public:
     // `workers`: search workers, and threads a load may use. `wantPeriods`:
@@ -99,6 +100,8 @@ private:
     void startThreads();
     void stopThreads();
     void loadRecord(Slot& slot, bool tellLetters);
+    void loadFromSplit(Slot& slot);
+    void handOverSplitBytes(bool ended, bool written);
     SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start);
     void loadLoop();
     void workLoop(unsigned worker);
@@ -133,11 +136,9 @@ private:
     bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
     std::uint64_t partsGiven_ = 0;        // parts of it given by nextPart
 
-    // The record the split is writing, when its bytes are read as they come.
+    // The record the split is writing, and its bytes not yet handed over.
     Slot* splitting_ = nullptr;
-    std::unique_ptr<LoadOptions> splitLoad_;
-    std::unique_ptr<HeaderedBytesLoader> splitLoader_;
-    std::uint64_t splitLettersTold_ = 0;
+    std::string splitBytes_;
 
     std::thread loader_;
     std::vector<std::thread> workerThreads_;
