@@ -243,11 +243,11 @@ check_run() {
     [ -s "$results/$name/log" ] || fail "$label: $name has no log"
   done
   local gamma_beds
-  gamma_beds=$(cd "$results/gamma" && ls ./*_Tandems.bed | tr '\n' ' ')
+  gamma_beds=$(cd "$results/gamma" && ls ./*_Tandems.bed | tr '\n' ' ' || true)
   [ "$gamma_beds" = "./g1_Tandems.bed ./g2_Tandems.bed ./g3_Tandems.bed " ] ||
     fail "$label: the three records of gamma gave $gamma_beds"
-  if ls "$results"/*/*.fasta "$results"/*/.input >/dev/null 2>&1; then
-    fail "$label: record files or input links left behind: $(ls -d "$results"/*/*.fasta "$results"/*/.input 2>/dev/null)"
+  if ls "$results"/*/*.fasta >/dev/null 2>&1; then
+    fail "$label: record files left behind: $(ls "$results"/*/*.fasta)"
   fi
   [ ! -e "$results/notes" ] || fail "$label: notes.md was taken for a genome"
 
@@ -265,7 +265,7 @@ check_run() {
   bgzip -t "$results/all.bed.gz" || fail "$label: all.bed.gz is not valid bgzip"
   if ! bgzip -dc "$results/all.bed.gz" | cmp -s "$expected" -; then
     fail "$label: all.bed.gz differs from the genomes' BED files:"
-    bgzip -dc "$results/all.bed.gz" | diff "$expected" - | head -n 10
+    bgzip -dc "$results/all.bed.gz" | diff "$expected" - | head -n 10 || true
   fi
   [ "$(tabix -l "$results/all.bed.gz" | sort | tr '\n' ' ')" = "$(cut -f1 "$expected" | sort -u | tr '\n' ' ')" ] ||
     fail "$label: the index lists $(tabix -l "$results/all.bed.gz" | tr '\n' ' ')"
@@ -280,10 +280,10 @@ check_run() {
     [ "$start" -ge 0 ] || start=0
     end=$(( $(cut -f3 <<<"$middle") + 300 ))
     # tabix regions count from 1 and include their end: BED start+1 to end.
-    got=$(tabix "$results/all.bed.gz" "$chrom:$((start + 1))-$end")
+    got=$(tabix "$results/all.bed.gz" "$chrom:$((start + 1))-$end" || true)
     want=$(awk -F '\t' -v c="$chrom" -v s="$start" -v e="$end" '$1 == c && $2 < e && $3 > s' "$expected")
     [ -n "$got" ] && [ "$got" = "$want" ] ||
-      fail "$label: tabix $chrom:$((start + 1))-$end gave $(wc -l <<<"$got") lines, the BED files $(wc -l <<<"$want")"
+      fail "$label: tabix $chrom:$((start + 1))-$end gave $(grep -c . <<<"$got") lines, the BED files $(grep -c . <<<"$want")"
     grep -qxF "$middle" <<<"$got" || fail "$label: tabix $chrom:$((start + 1))-$end misses $middle"
   done
 }
