@@ -123,7 +123,7 @@ if [ "$mode" = slurm ]; then
   chmod 400 "$cluster/munge/munge.key"
   munged --force --socket="$cluster/munge/socket" --key-file="$cluster/munge/munge.key" \
     --pid-file="$cluster/munge/munged.pid" --seed-file="$cluster/munge/seed" \
-    --log-file="$cluster/munged.log" ||
+    --log-file="$cluster/munged.log" && [ -s "$cluster/munge/munged.pid" ] ||
     skip "munged did not start: $(tail -n 3 "$cluster/munged.log" 2>/dev/null)"
   slurm_pids+=("$(cat "$cluster/munge/munged.pid")")
   read -r controller_port node_port < <(python3 -c '
@@ -168,12 +168,16 @@ EOF
   # Snakemake's Slurm support asks for the jobs of $USER.
   USER=${USER:-$(id -un)}
   export USER
-  slurmctld || skip "slurmctld did not start: $(tail -n 5 "$cluster/slurmctld.log" 2>/dev/null)"
-  for _ in $(seq 50); do [ -s "$cluster/slurmctld.pid" ] && break; sleep 0.1; done
-  slurm_pids+=("$(cat "$cluster/slurmctld.pid")")
-  slurmd || skip "slurmd did not start: $(tail -n 5 "$cluster/slurmd.log" 2>/dev/null)"
-  for _ in $(seq 50); do [ -s "$cluster/slurmd.pid" ] && break; sleep 0.1; done
-  slurm_pids+=("$(cat "$cluster/slurmd.pid")")
+  # Starts a daemon and keeps its process id for the clean-up.
+  start_daemon() {
+    local daemon=$1
+    "$daemon" && for _ in $(seq 50); do [ -s "$cluster/$daemon.pid" ] && break; sleep 0.1; done
+    [ -s "$cluster/$daemon.pid" ] ||
+      skip "$daemon did not start: $(tail -n 5 "$cluster/$daemon.log" 2>/dev/null)"
+    slurm_pids+=("$(cat "$cluster/$daemon.pid")")
+  }
+  start_daemon slurmctld
+  start_daemon slurmd
   state=
   for _ in $(seq 100); do
     state=$(sinfo -h -o %T 2>/dev/null || true)
