@@ -55,4 +55,12 @@ ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& argum
 // "\n" -> "\r\n": the line ends of the files the program writes.
 std::string crlf(const std::string& text);
 
+// The time a run took, as the console shows it: "Duration: N sec", N made of
+// digits and points with an optional exponent ("e-05", "e+10").
+// True when `output` ends with it on the closing lines of a run:
+// "\n\n\tDuration: N sec\n\t".
+bool endsWithDuration(const std::string& output);
+// `output` with every "Duration: N sec" in it read as "Duration: T sec".
+std::string maskDurations(const std::string& output);
+
 }  // namespace testsupport
