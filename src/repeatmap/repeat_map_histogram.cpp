@@ -36,7 +36,7 @@ DistanceHistogram mapByShortKeys(const char* text, std::uint32_t length, int k, 
     DistanceHistogram map;
     map.keyLength = k;
     DistanceCounts& counts = map.counts;
-    keycoding::forEachKey(
+    keycoding::forEachShortKey(
         text, length, k, codes,
         [&](std::uint32_t key, std::uint32_t position) {
             const std::uint32_t previous = lastPosition[key];

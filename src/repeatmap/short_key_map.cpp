@@ -26,8 +26,12 @@ struct Stretch {
     std::uint32_t end = 0;
     std::vector<std::uint32_t> first;  // per key: its first window start in the stretch, or kNone
     std::vector<std::uint32_t> last;   // per key: its last one, or kNone
-    DistanceCounts counts;             // pairs inside the stretch, distance below kDenseDistances
-    std::size_t countsUsed = 0;        // largest distance counted there + 1
+    // The pairs inside the stretch at distances below kDenseDistances,
+    // counted in bytes: a million of them stay in the core's cache, where
+    // four-byte counters would not. A byte that wraps round is listed.
+    std::vector<std::uint8_t> counts;
+    std::vector<std::uint32_t> wrapped;  // a distance each time its counter wrapped round
+    std::size_t countsUsed = 0;          // largest distance counted there + 1
     std::vector<std::uint32_t> longDistances;  // the others
 };
 
@@ -45,9 +49,9 @@ void countStretch(const char* text, std::uint32_t length, int k, const keycoding
     // No distance inside the stretch reaches the letters walked: the
     // counters are made once, never grown.
     stretch.counts.assign(std::min(kDenseDistances, std::max(walked, 1u)), 0);
-    std::uint32_t* const counts = stretch.counts.data();
+    std::uint8_t* const counts = stretch.counts.data();
     std::uint32_t largest = 0;
-    keycoding::forEachKey(
+    keycoding::forEachShortKey(
         text + begin, walked, k, codes,
         [&](std::uint32_t key, std::uint32_t offset) {
             const std::uint32_t position = begin + offset;
@@ -62,7 +66,7 @@ void countStretch(const char* text, std::uint32_t length, int k, const keycoding
                 stretch.longDistances.push_back(distance);
                 return;
             }
-            ++counts[distance];
+            if (++counts[distance] == 0) [[unlikely]] stretch.wrapped.push_back(distance);
             largest = std::max(largest, distance);
         },
         [](std::uint32_t) {});
@@ -125,14 +129,14 @@ DistanceHistogram countShortKeysInStretches(const char* text, std::uint32_t leng
                           const std::size_t to = std::min(dense, from + kMergeRange);
                           std::uint32_t* const sum = counts.data();
                           for (const Stretch& stretch : stretches) {
-                              const std::uint32_t* const own = stretch.counts.data();
+                              const std::uint8_t* const own = stretch.counts.data();
                               const std::size_t end = std::min(to, stretch.countsUsed);
                               for (std::size_t d = from; d < end; ++d) sum[d] += own[d];
                           }
                       });
-    for (Stretch& stretch : stretches) {
+    for (const Stretch& stretch : stretches) {
+        for (const std::uint32_t distance : stretch.wrapped) counts[distance] += 256;
         for (const std::uint32_t distance : stretch.longDistances) ++counts[distance];
-        DistanceCounts().swap(stretch.counts);
     }
     for (const std::uint32_t distance : spanning) ++counts[distance];
     // Counter 0: the last occurrence of every key that occurs.

@@ -17,7 +17,7 @@
 // coding (an invalid letter counts as A). `threads` (at least 1) bounds the
 // threads used, the calling one included; `stretches` (at least 1) is how
 // many stretches the sequence is cut into. Memory: two tables of 4^k
-// positions and up to 4 MB of counters per stretch.
+// positions and up to 1 MB of counters per stretch.
 DistanceHistogram countShortKeysInStretches(const char* text, std::uint32_t length, int keyLength,
                                             const keycoding::CodeTable& codes, unsigned threads,
                                             unsigned stretches);
