@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 #include "common/temp_files.h"
 
@@ -41,6 +44,19 @@ void prepareProcess() {
     ::sigaddset(&end.sa_mask, SIGTERM);
     ::sigaction(SIGINT, &end, nullptr);
     ::sigaction(SIGTERM, &end, nullptr);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && std::filesystem::is_directory(path, error)) return true;
+    tellFileFailure("make the folder", path, error ? error.message() : std::string("it is not a folder"));
+    return false;
 }
 
 void viewReport(const std::string& reportPath) {

@@ -14,6 +14,14 @@ namespace platform {
 // process with status 130 and 143.
 void prepareProcess();
 
+// True when `path` names something that exists (a file, a folder, ...).
+bool pathExists(const std::string& path);
+
+// Makes the folder `path` with its parents when missing. False, after a
+// line on standard error with the reason, when it cannot be made or is no
+// folder.
+bool makeFolder(const std::string& path);
+
 // Starts the report viewer `Write` (looked up on PATH, no shell) with the
 // report path as its only argument and waits for it; its result is ignored.
 // When it cannot be started nothing reaches standard output.

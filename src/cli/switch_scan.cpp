@@ -39,6 +39,7 @@ Settings scanSwitches(int count, const char* const* words) {
     int partLengthPosition = 0;
     int peakFilterPosition = 0;
     int threadCountPosition = 0;
+    int outputFolderPosition = 0;
     bool wholeMap = false;
     std::uint32_t mapLength = 0;
 
@@ -64,6 +65,8 @@ Settings scanSwitches(int count, const char* const* words) {
             peakFilterPosition = position;
         } else if (word == "-threads") {
             threadCountPosition = position;
+        } else if (word == "-outdir") {
+            outputFolderPosition = position;
         } else if (word == "-help") {
             settings.messages += helpText();
         } else if (word == "-grm") {
@@ -100,6 +103,7 @@ Settings scanSwitches(int count, const char* const* words) {
     if (threadCountPosition != 0) {
         settings.threadCount = readNumberWord(wordAt(words, threadCountPosition));
     }
+    if (outputFolderPosition != 0) settings.outputFolder = wordAt(words, outputFolderPosition);
 
     if (wholeMap) settings.repeatMaps.push_back({kWholeMapLength, ""});
     if (mapLength != 0) {

@@ -22,7 +22,8 @@
 // into `messages` where the scan reaches it. "-grm" asks for a map of 100000
 // distances, the last "-grm-M" with M other than 0 for one of M distances
 // after it. "-bed" and "-softmask" switch their setting on. "-html" asks for
-// the HTML report, "-grmsvg" for a picture beside each GRM file. Every other
+// the HTML report, "-grmsvg" for a picture beside each GRM file, "-outdir"
+// (a value switch like "-kslen") the folder of every output. Every other
 // word, upper-case forms included, is ignored. `switchWords` keeps the
 // counted words as given.
 Settings scanSwitches(int count, const char* const* words);

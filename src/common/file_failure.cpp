@@ -18,3 +18,10 @@ void tellFileFailure(std::string_view action, std::string_view path, std::string
     line += '\n';
     std::cerr << line << std::flush;
 }
+
+void tellNote(std::string_view text) {
+    std::string line = "tandemscan: ";
+    line += text;
+    line += '\n';
+    std::cerr << line << std::flush;
+}

@@ -10,3 +10,6 @@ void tellFileFailure(std::string_view action, std::string_view path, std::string
 
 // The system's words for an errno value ("" for 0).
 std::string_view systemReason(int error);
+
+// One line on standard error: "tandemscan: " + `text`.
+void tellNote(std::string_view text);

@@ -73,14 +73,16 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
     return split.directory + safeIdentifier(headerIdentifier(headerLine), recordNumber);
 }
 
-FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console) {
+FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
+                          const std::string& shownAs) {
+    const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
 
     BlockSource source;
     if (!source.open(path)) {
         console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
-        tellFileFailure("open", path, source.failureReason());
+        tellFileFailure("open", shown, source.failureReason());
         split.failed = true;
         return split;
     }
@@ -103,12 +105,12 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
                 // offered for analysis.
                 writer.abandonCurrent();
                 split.written.assign(split.written.size(), false);
-                console << fixedtext::kErrorReadingCompressed << path;
+                console << fixedtext::kErrorReadingCompressed << shown;
             } else {
                 writer.abandonCurrent();
-                console << fixedtext::kErrorReadingInput << path;
+                console << fixedtext::kErrorReadingInput << shown;
             }
-            tellFileFailure("read", path, source.failureReason());
+            tellFileFailure("read", shown, source.failureReason());
             split.failed = true;
             break;
         }

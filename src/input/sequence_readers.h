@@ -28,11 +28,13 @@ struct LoadOptions {
     unsigned threads = 1;  // threads the load may use; 1 reads the file in order on the calling thread
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads
     std::uint64_t maxLetters = kMaxSequenceLetters;  // a longer sequence is refused as too long
+    std::string_view shownAs;  // the input as the console names it; "" = its path (kept alive by the caller)
 };
 
 // Reads a headered file: the first line is the header (its first 255
 // characters are kept), every further line is appended to the sequence
-// unchecked. Progress and errors go to `console`.
+// unchecked; `moreRecords` tells whether a later line began with ">".
+// Progress and errors go to `console`.
 LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
                                 const LoadOptions& options = {});
 

@@ -1,8 +1,12 @@
 #include "run/analyse_file.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "common/clock.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 #include "common/path_names.h"
 #include "common/worker_count.h"
@@ -14,8 +18,10 @@
 #include "report/html_report.h"
 #include "report/rtf_report.h"
 #include "report/text_report.h"
+#include "repeatmap/grm_file.h"
 #include "run/part_loop.h"
 #include "run/repeat_maps.h"
+#include "run/standard_input.h"
 
 namespace {
 
@@ -36,9 +42,10 @@ struct Reports {
     }
 };
 
-Reports openReports(const std::string& path, const std::string& namingPath, const SequenceData& sequence,
+Reports openReports(const std::string& path, const std::string& namingPath, const std::string& outputNaming,
+                    const SequenceData& sequence,
                     const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console) {
-    const std::string base = reportBaseName(namingPath);
+    const std::string base = reportBaseName(outputNaming);
     const std::string_view letters = sequence.letters();
     Reports reports;
     if (settings.writeRtf) {
@@ -60,26 +67,58 @@ Reports openReports(const std::string& path, const std::string& namingPath, cons
     return reports;
 }
 
+// Says on standard error that `folder` takes no new file, before anything is
+// searched; the console gets the decided message for the first output.
+bool outputFolderWritable(const std::string& folderPrefix, const std::string& firstOutput, std::ostream& console) {
+    const std::string folder = folderPrefix.empty() ? "." : folderPrefix;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    const int error = errno;
+    console << fixedtext::kErrorOpeningOutput << firstOutput;
+    tellFileFailure("write in", folder, std::string(systemReason(error)) + " (\"-outdir DIR\" puts the outputs elsewhere)");
+    return false;
+}
+
+// The first output the settings ask for, as the reports are made.
+std::string firstOutputOf(const std::string& namingPath, const Settings& settings) {
+    const std::string base = reportBaseName(namingPath);
+    if (!settings.repeatMaps.empty()) return grmFilePath(namingPath, settings.keyLength);
+    if (settings.writeRtf) return base + std::string(kRtfReportSuffix);
+    if (settings.writeTxt) return base + std::string(kTextReportSuffix);
+    if (settings.writeBed) return base + std::string(kBedReportSuffix);
+    return base + std::string(kHtmlReportSuffix);
+}
+
 }  // namespace
 
-AnalysisResult analyseFile(const std::string& path, const Settings& settings, const RunConsole& out) {
+std::string InputFile::outputNamingPath() const {
+    return outputFolder.empty() ? namingPath : outputFolder + std::string(fileNameOf(namingPath));
+}
+
+AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const std::int64_t start = millisecondsNow();
     std::ostream& console = out.console;
-    const std::string namingPath(nameWithoutCompression(path, hasGzipContent(path)));
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
 
     // Outputs never replace the input, whatever they are named.
-    const FileIdentity input = FileIdentity::of(path);
+    const FileIdentity input = FileIdentity::of(file.path);
     SequenceData sequence;
+    LoadOptions load;
+    load.threads = workers.hardware;
+    load.shownAs = file.shownPath;
     const bool readable =
-        loadSequence(path, namingPath, settings.softMask, workers.hardware, sequence, console) == LoadStatus::Loaded;
+        loadSequence(file.path, file.kind, settings.softMask, sequence, console, load) == LoadStatus::Loaded;
+    AnalysisResult result;
+    if (readable && sequence.moreRecords) {
+        result.moreRecords = true;
+        return result;
+    }
     console << settings.messages;
 
-    AnalysisResult result;
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
-        maps = writeRepeatMaps(sequence, namingPath, settings, workers.hardware, settings.writeHtml, input, console);
+        maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
+                               settings.writeHtml, input, console);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -88,10 +127,11 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
 
     console << fixedtext::kCalculating;
     if (readable) {
-        Reports reports = openReports(path, namingPath, sequence, settings, start, input, console);
+        Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
+                                      start, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
-                      fileNameOf(path), out);
+        const std::uint64_t lowerCaseInvalid = searchInParts(sequence.letters(), settings, workers.search, writers,
+                                                             reports.html != nullptr, fileNameOf(file.shownPath), out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -105,23 +145,75 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
                 result.viewable.push_back(writer->path());
             }
         }
+        if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
+            tellFileFailure("find a sequence letter in", file.shownPath, why);
+            result.succeeded = false;
+        } else if (lowerCaseInvalid > 0) {
+            tellNote(file.shownPath + ": " + std::to_string(lowerCaseInvalid) +
+                     " lower-case letters were read as invalid letters (and counted as A); "
+                     "\"-softmask\" reads a, c, g, t and n as bases");
+        }
     }
     console << fixedtext::kCalculationEnd;
     return result;
 }
 
-AnalysisResult analyseInput(const std::string& path, const std::string& fileName, const std::string& directory,
-                            const Settings& settings, const RunConsole& out) {
-    if (classifyInput(nameWithoutCompression(fileName, hasGzipContent(path))) != InputKind::MultiRecord) {
-        return analyseFile(path, settings, out);
-    }
-    const FastaSplit split = splitFastaFile(path, directory, out.console);
+namespace {
+
+AnalysisResult failedInput() {
+    AnalysisResult result;
+    result.succeeded = false;
+    return result;
+}
+
+// Splits `file` into record files in `folderPrefix` and analyses each record
+// written completely.
+AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
+                               const RunConsole& out) {
+    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath);
     AnalysisResult result;
     result.succeeded = !split.failed;
     for (std::size_t i = 0; i < split.count; ++i) {
         // A record whose file is missing or incomplete was reported by the split.
         if (!split.recordWritten(i)) continue;
-        if (!analyseFile(split.recordPath(i), settings, out).succeeded) result.succeeded = false;
+        const std::string record = split.recordPath(i);
+        const InputFile recordFile{record, record, record, InputKind::SingleSequence, ""};
+        if (!analyseFile(recordFile, settings, out).succeeded) result.succeeded = false;
     }
     return result;
+}
+
+// Analyses `file`, or splits it when its name says so or it proves to hold
+// several records.
+AnalysisResult analyseOrSplit(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
+                              const RunConsole& out) {
+    const std::string firstOutput =
+        file.kind == InputKind::MultiRecord ? folderPrefix : firstOutputOf(file.outputNamingPath(), settings);
+    if (!outputFolderWritable(folderPrefix, firstOutput, out.console)) return failedInput();
+    if (file.kind == InputKind::MultiRecord) return splitAndAnalyse(file, folderPrefix, settings, out);
+    AnalysisResult result = analyseFile(file, settings, out);
+    if (!result.moreRecords) return result;
+    tellNote(file.shownPath + " holds several records: each is analysed on its own");
+    return splitAndAnalyse(file, folderPrefix, settings, out);
+}
+
+}  // namespace
+
+AnalysisResult analyseInput(const std::string& path, const Settings& settings, const RunConsole& out) {
+    const std::string outputFolder = folderPrefix(settings.outputFolder);
+    if (path == "-") {
+        SpooledInput spooled;
+        if (!spooled.spool(outputFolder)) {
+            out.console << fixedtext::kErrorOpeningInput << path;
+            tellFileFailure("read", "standard input", systemReason(spooled.error()));
+            return failedInput();
+        }
+        InputFile file{spooled.path(), "-", "stdin", InputKind::Other, outputFolder};
+        file.kind = inputKindOf(file.path, file.namingPath);
+        return analyseOrSplit(file, outputFolder, settings, out);
+    }
+    const std::string named(nameWithoutCompression(path, hasGzipContent(path)));
+    InputFile file{path, path, named, InputKind::Other, outputFolder};
+    file.kind = inputKindOf(path, file.namingPath);
+    return analyseOrSplit(file, outputFolder.empty() ? std::string(folderOf(path)) : outputFolder, settings, out);
 }

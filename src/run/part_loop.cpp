@@ -16,11 +16,24 @@ struct SearchedPart {
     RepeatList list;
     std::string messages;                // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
+    std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
 };
+
+// Lower-case a, c, g, t and n among `letters`: counted only in a part whose
+// search found invalid letters, which a soft-masked genome read without
+// "-softmask" has.
+std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
+    std::uint64_t found = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char c = letters[i];
+        found += c == 'a' || c == 'c' || c == 'g' || c == 't' || c == 'n';
+    }
+    return found;
+}
 
 }  // namespace
 
-void searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
+std::uint64_t searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
                    std::span<ReportWriter* const> writers, bool wantPeriods, std::string_view inputName,
                    const RunConsole& out) {
     const auto length = static_cast<std::uint32_t>(letters.size());
@@ -35,6 +48,7 @@ void searchInParts(std::string_view letters, const Settings& settings, unsigned 
 
     // Each worker keeps one search workspace for all its parts; at most two
     // parts per worker wait to be written.
+    std::uint64_t lowerCaseInvalid = 0;
     std::vector<RepeatSearch> searches(workers < partCount ? workers : static_cast<unsigned>(partCount));
     runInPartOrder<SearchedPart>(
         partCount, workers, 2 * workers,
@@ -43,6 +57,9 @@ void searchInParts(std::string_view letters, const Settings& settings, unsigned 
             SearchedPart searched;
             searched.list = searches[worker].findRepeats(letters.data() + start, lettersOf(part), start, search,
                                                          searched.messages);
+            if (!settings.softMask && !searched.messages.empty()) {
+                searched.lowerCaseInvalid = lowerCaseLetters(letters.data() + start, lettersOf(part));
+            }
             if (wantPeriods) {
                 const auto periods = searches[worker].lastPeriods();
                 searched.periods.assign(periods.begin(), periods.end());
@@ -50,10 +67,12 @@ void searchInParts(std::string_view letters, const Settings& settings, unsigned 
             return searched;
         },
         [&](std::uint64_t part, SearchedPart& searched) {
+            lowerCaseInvalid += searched.lowerCaseInvalid;
             if (!searched.messages.empty()) progress.clear();
             out.console << searched.messages;
             for (ReportWriter* writer : writers) writer->addPart(searched.list, searched.periods);
             progress.partDone(lettersOf(part), millisecondsNow());
         });
     progress.clear();
+    return lowerCaseInvalid;
 }

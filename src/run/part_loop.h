@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,7 +16,9 @@
 // read the same for any number of workers. The search's invalid-letter
 // messages go to the console in their part's place. `wantPeriods`: the
 // writers read the periods each search used (else they get none).
-// `inputName` names the input on the progress line.
-void searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
+// `inputName` names the input on the progress line. Returns how many
+// lower-case a, c, g, t and n the search took for invalid letters (none
+// with the soft-masked coding).
+std::uint64_t searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
                    std::span<ReportWriter* const> writers, bool wantPeriods, std::string_view inputName,
                    const RunConsole& out);

@@ -22,7 +22,8 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 
 }  // namespace
 
-RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
+RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
+                           const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
     RepeatMaps maps;
     DistanceHistogram map;
@@ -39,8 +40,8 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& nami
             writeInvalidLetterMessages(sequence.text.get(), sequence.length,
                                        keycoding::letterCodes(settings.softMask), console, threads);
         }
-        if (!writeGrmFile(map, request.maxLength, namingPath, console, input)) maps.written = false;
-        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, namingPath, console, input)) {
+        if (!writeGrmFile(map, request.maxLength, outputNaming, console, input)) maps.written = false;
+        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, outputNaming, name, console, input)) {
             maps.written = false;
         }
     }
