@@ -90,8 +90,9 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 BedReport::BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console)
     : ReportWriter(std::move(path), console), chrom_(std::move(chrom)), sequence_(sequence) {}
 
-void BedReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+void BedReport::addPart(const PartRepeats& part) {
     if (!created()) return;
+    const RepeatList& repeats = part.repeats;
     std::string pending;
     writeItemsInBlocks(file_, pending, repeats.count(), [&](std::string& out, std::uint32_t i) {
         appendBedRecord(out, chrom_, repeats.record(i), sequence_);

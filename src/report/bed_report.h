@@ -40,7 +40,7 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 class BedReport final : public ReportWriter {
 public:
     BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console);
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
 private:
     std::string chrom_;

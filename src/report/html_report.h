@@ -29,7 +29,7 @@ public:
     HtmlReport(std::string path, std::string_view inputPath, std::string_view header, std::string_view sequence,
                const Settings& settings, std::int64_t startMilliseconds, std::ostream& console);
 
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
     // The repeat map of the whole sequence, counted with the settings' key
     // length and letters, for the picture; given before finish. Its counters

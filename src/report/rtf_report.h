@@ -35,7 +35,7 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
 class RtfReport final : public ReportWriter {
 public:
     RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console);
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
     bool finish() override;
 
 private:

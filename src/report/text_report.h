@@ -26,7 +26,7 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
 class TextReport final : public ReportWriter {
 public:
     TextReport(std::string path, std::string_view sequence, std::ostream& console);
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
 private:
     std::string_view sequence_;
