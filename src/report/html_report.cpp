@@ -63,7 +63,8 @@ void HtmlReport::addPart(const PartRepeats& part) {
     file_.writeText(htmlpage::kPartRowsBegin);
     writeItemsInBlocks(file_, pending, count, [&](std::string& out, std::uint32_t i) {
         if (i > 0) out += ',';
-        htmldata::appendRow(out, repeats.record(i), i > 0 ? repeats.record(i - 1).front().start : 0);
+        htmldata::appendRow(out, repeats.record(i), i > 0 ? repeats.record(i - 1).front().start : 0,
+                            part.identities[i]);
     });
     file_.writeRaw(pending);
     pending.clear();
