@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     int status = 1;
     try {
-        status = runTandemscan(argc, argv, std::cout);
+        status = runTandemscan(argc, argv, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cout << fixedtext::kOutOfMemory;
         status = 1;

@@ -46,8 +46,11 @@ InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& c
     return parts;
 }
 
-int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
+int runTandemscan(int commandCount, const char* const* commandWords, std::ostream& console, std::ostream& errors) {
     const std::int64_t start = millisecondsNow();
+    const CommandWords command = takeOutQuiet(commandCount, commandWords);
+    const int argc = command.count();
+    const char* const* argv = command.words.data();
     if (argc <= 1) {
         console << fixedtext::kStartFromCommandPrompt << std::flush;
         platform::waitForEnterIfInteractive(console);
@@ -62,7 +65,8 @@ int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
 
     // The switches: every argument between the program name and the input path.
     const Settings settings = scanSwitches(argc - 2, argv + 1);
-    const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal()};
+    const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal(),
+                         command.quiet ? nullptr : &errors};
     const AnalysisResult result = analyseInput(parts.path, parts.fileName, parts.directory, settings, out);
 
     // The reports are complete and closed by now; the viewer sees whole files.

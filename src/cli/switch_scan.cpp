@@ -23,6 +23,19 @@ std::string helpText() {
 
 }  // namespace
 
+CommandWords takeOutQuiet(int argc, const char* const* argv) {
+    CommandWords command;
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] != nullptr && std::string_view(argv[i]) == "-quiet") {
+            command.quiet = true;
+        } else {
+            command.words.push_back(argv[i]);
+        }
+    }
+    command.words.push_back(nullptr);
+    return command;
+}
+
 std::uint32_t grmLengthFromWord(std::string_view word) {
     if (!word.starts_with(kGrmLengthPrefix)) return 0;
     return readNumberWord(word.substr(kGrmLengthPrefix.size()));

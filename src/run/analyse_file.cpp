@@ -16,6 +16,7 @@
 #include "report/text_report.h"
 #include "run/part_loop.h"
 #include "run/repeat_maps.h"
+#include "run/run_summary.h"
 
 namespace {
 
@@ -84,11 +85,13 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
     }
 
     console << fixedtext::kCalculating;
+    SearchCounts counts;
+    std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
         Reports reports = openReports(path, namingPath, sequence, settings, start, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
-                      fileNameOf(path), out);
+        counts = searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
+                               fileNameOf(path), out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -98,12 +101,21 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
         for (ReportWriter* writer : writers) {
             const bool written = writer->finish();
             if (!written) result.succeeded = false;
+            if (written) writtenFiles.push_back(writer->path());
             if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
                 result.viewable.push_back(writer->path());
             }
         }
     }
     console << fixedtext::kCalculationEnd;
+    if (out.summary != nullptr) {
+        // The console's text first; on a terminal that shows both, the
+        // summary starts on a line of its own.
+        console.flush();
+        std::string summary = out.progressTerminal != nullptr && out.consoleOnTerminal ? "\n" : "";
+        summary += formatSummary({path, readable, sequence.length, counts, writtenFiles});
+        *out.summary << summary << std::flush;
+    }
     return result;
 }
 

@@ -39,9 +39,18 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& nami
             maps.counted = true;
         }
         console << messages;
-        if (!writeGrmFile(map, request.maxLength, namingPath, console)) maps.written = false;
-        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, namingPath, console)) {
-            maps.written = false;
+        // "-grm" and "-grm-M" write the same file, the later one over the earlier.
+        const auto wrote = [&](bool written, std::string path) {
+            if (!written) {
+                maps.written = false;
+            } else if (std::find(maps.files.begin(), maps.files.end(), path) == maps.files.end()) {
+                maps.files.push_back(std::move(path));
+            }
+        };
+        wrote(writeGrmFile(map, request.maxLength, namingPath, console), grmFilePath(namingPath, map.keyLength));
+        if (settings.writeGrmSvg) {
+            wrote(writeGrmPicture(map, request.maxLength, namingPath, console),
+                  grmPicturePath(namingPath, map.keyLength));
         }
     }
     if (keepForPage && maps.counted) {

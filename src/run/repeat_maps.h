@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "detect/distance_histogram.h"
@@ -17,6 +18,7 @@
 struct RepeatMaps {
     bool written = true;         // every GRM file and picture was created and completely written
     bool counted = false;        // the map was counted (some map was asked for)
+    std::vector<std::string> files;  // the GRM files and pictures written completely, each once
     DistanceHistogram forPage;   // with keepForPage and counted: the map for the page
 };
 

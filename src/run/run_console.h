@@ -2,10 +2,12 @@
 
 #include <ostream>
 
-// Where a run speaks: the program's console (standard output) and, when
-// standard error is a terminal, the progress line.
+// Where a run speaks: the program's console (standard output), when
+// standard error is a terminal the progress line, and the summary of each
+// input.
 struct RunConsole {
     std::ostream& console;
     std::ostream* progressTerminal = nullptr;  // null: no progress is shown
     bool consoleOnTerminal = false;            // the console is that same terminal
+    std::ostream* summary = nullptr;           // standard error; null: no summary ("-quiet")
 };

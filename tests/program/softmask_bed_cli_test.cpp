@@ -279,7 +279,7 @@ TEST(BedCli, BedtoolsReadsTheReport) {
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     writeFile(dir.file("all.bed"), readFile(dir.file("chrB_Tandems.bed")) + readFile(dir.file("chrA_Tandems.bed")));
 
-    const std::string folder = "'" + dir.path().string() + "/";
+    const std::string folder = std::string(1, '\'') + dir.path().string() + "/";
     const ToolResult sorted = runTool("bedtools sort -i " + folder + "all.bed' 2>&1");
     EXPECT_EQ(sorted.status, 0) << sorted.output;
     EXPECT_EQ(sorted.output, listingBed("chrA") + listingBed("chrB"));
@@ -297,14 +297,25 @@ TEST(BedCli, BedtoolsReadsTheReport) {
               "chrA\t100\t106\t100\nchrA\t200\t281\t41.1\nchrB\t100\t106\t100\nchrB\t200\t281\t41.1\n");
 }
 
-TEST(ProgressCli, NothingOnStandardErrorWhenItIsNoTerminal) {
+TEST(ProgressCli, NoProgressOnStandardErrorWhenItIsNoTerminal) {
     TempDir dir;
     // Many parts on several workers, soft-masked letters and a BED report:
-    // whatever the run's length, standard error gets nothing.
+    // whatever the run's length, standard error gets no progress line, only
+    // the summary at the end, and with "-quiet" nothing at all.
     writeFile(dir.file("long.fasta"), ">long\n" + softMaskedLetters(2'000'000, 5) + "\n");
     std::string errors = "not read";
-    const auto run = testsupport::runTandemscanCapturingErrors(
+    const auto told = testsupport::runTandemscanCapturingErrors(
         {"-softmask", "-bed", "-partlen", "20000", "-threads", "2", "long.fasta"}, dir.path().string(), errors);
+    EXPECT_EQ(told.exitStatus, 0);
+    EXPECT_TRUE(errors.starts_with("tandemscan: long.fasta: 2000000 letters, ")) << errors;
+    EXPECT_TRUE(errors.ends_with("\ntandemscan: written: long_Tandems.txt, long_Tandems.bed\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_EQ(errors.find('\r'), std::string::npos);
+
+    errors = "not read";
+    const auto run = testsupport::runTandemscanCapturingErrors(
+        {"-softmask", "-bed", "-partlen", "20000", "-threads", "2", "-quiet", "long.fasta"}, dir.path().string(),
+        errors);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(run.standardOutput.find('\r'), std::string::npos);
