@@ -66,7 +66,7 @@ int runTandemscan(int commandCount, const char* const* commandWords, std::ostrea
     // The switches: every argument between the program name and the input path.
     const Settings settings = scanSwitches(argc - 2, argv + 1);
     const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal(),
-                         command.quiet ? nullptr : &errors};
+                         command.quiet ? nullptr : &errors, platform::standardOutputAndErrorShareOneFile()};
     const AnalysisResult result = analyseInput(parts.path, parts.fileName, parts.directory, settings, out);
 
     // The reports are complete and closed by now; the viewer sees whole files.

@@ -109,10 +109,10 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
     }
     console << fixedtext::kCalculationEnd;
     if (out.summary != nullptr) {
-        // The console's text first; on a terminal that shows both, the
-        // summary starts on a line of its own.
+        // The console's text first; where both streams reach one terminal,
+        // pipe or file, the summary starts on a line of its own.
         console.flush();
-        std::string summary = out.progressTerminal != nullptr && out.consoleOnTerminal ? "\n" : "";
+        std::string summary = out.summaryOwnLine ? "\n" : "";
         summary += formatSummary({path, readable, sequence.length, counts, writtenFiles});
         *out.summary << summary << std::flush;
     }

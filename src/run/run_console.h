@@ -10,4 +10,5 @@ struct RunConsole {
     std::ostream* progressTerminal = nullptr;  // null: no progress is shown
     bool consoleOnTerminal = false;            // the console is that same terminal
     std::ostream* summary = nullptr;           // standard error; null: no summary ("-quiet")
+    bool summaryOwnLine = false;               // the summary reaches the console's terminal, pipe or file
 };

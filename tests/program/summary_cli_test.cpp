@@ -2,6 +2,7 @@
 // real binary: standard output and the files stay as they are either way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,21 @@ TEST(SummaryCli, OneSummaryPerRecordAndForAnInputNotRead) {
         testsupport::runTandemscanCapturingErrors({"-bed", "missing.fasta"}, dir.path().string(), errors);
     EXPECT_EQ(missing.exitStatus, 1);
     EXPECT_EQ(errors, "tandemscan: missing.fasta: not read, nothing written\n");
+}
+
+TEST(SummaryCli, StartsOnALineOfItsOwnWhenBothStreamsShareOnePipe) {
+    TempDir dir;
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    // As "2>&1 | less" would show it.
+    const std::string command = "cd '" + dir.path().string() + "' && '" TANDEMSCAN_BINARY "' listing.fasta 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string both;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) both.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(beforeDuration(both), kConsole + "\ntandemscan: listing.fasta: 300 letters, 5 repeats, 3 with copy "
+                                              "identity >= 80%\ntandemscan: written: listing_Tandems.txt\n");
 }
 
 }  // namespace
