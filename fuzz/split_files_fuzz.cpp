@@ -2,7 +2,9 @@
 // against the plain model of fasta_split_model.h: nothing is written outside
 // the folder, there is one file per header line, each named "*.fasta" with a
 // distinct safe name and holding exactly its record, and the split reports
-// success.
+// success. Bytes that begin as gzip data are decompressed by the split: the
+// model cannot read them, so for them only the decided error (or a split of
+// safe, distinct, complete record files) and a clean folder are checked.
 #include <unistd.h>
 
 #include <cstddef>
@@ -49,6 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string directory = recordsFolder.string() + "/";
     const FastaSplit split = splitFastaFile(inputPath.string(), directory, console);
 
+    const std::string text = console.str();
+    check(text.rfind("\nCheckig file size...\n\nSpliting to fasta files..", 0) == 0);
+    check(text.ends_with("\t...end!\n"));
+
+    if (input.starts_with("\x1f\x8b")) {
+        if (split.failed) {
+            check(text.find("\nError reading compressed file: " + inputPath.string()) != std::string::npos);
+            for (std::size_t k = 0; k < split.count; ++k) check(!split.recordWritten(k));
+        }
+        std::set<std::string> fileNames;
+        for (std::size_t k = 0; k < split.count; ++k) {
+            check(split.names[k].rfind(directory, 0) == 0);
+            const std::string fileName = split.names[k].substr(directory.size());
+            fuzzmodel::checkRecordFileName(fileName);
+            check(fileNames.insert(fileName).second);
+        }
+        // Only record files lie in the folder: no temporary file is left.
+        for (const auto& entry : fs::directory_iterator(recordsFolder)) {
+            check(entry.is_regular_file());
+            check(fileNames.count(entry.path().filename().string()) == 1);
+        }
+        fs::remove_all(root);
+        return 0;
+    }
+
     check(!split.failed);
     check(split.count == model.records.size());
     check(split.names.size() == split.count);
@@ -72,10 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(onDisk == fileNames);
     check(std::distance(fs::directory_iterator(root), fs::directory_iterator()) == 2);
-
-    const std::string text = console.str();
-    check(text.rfind("\nCheckig file size...\n\nSpliting to fasta files..", 0) == 0);
-    check(text.ends_with("\t...end!\n"));
     fs::remove_all(root);
     return 0;
 }

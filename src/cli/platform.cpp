@@ -1,17 +1,64 @@
 #include "cli/platform.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <iostream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
+#include "common/temp_files.h"
 
 extern char** environ;
 
 namespace platform {
+
+namespace {
+
+void endOnSignal(int signal) {
+    tempfiles::removeAll();
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void prepareProcess() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor: this very one.
+            if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) ::_exit(1);
+        }
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    struct sigaction end {};
+    end.sa_handler = endOnSignal;
+    ::sigemptyset(&end.sa_mask);
+    ::sigaddset(&end.sa_mask, SIGINT);
+    ::sigaddset(&end.sa_mask, SIGTERM);
+    ::sigaction(SIGINT, &end, nullptr);
+    ::sigaction(SIGTERM, &end, nullptr);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && std::filesystem::is_directory(path, error)) return true;
+    tellFileFailure("make the folder", path, error ? error.message() : std::string("it is not a folder"));
+    return false;
+}
 
 void viewReport(const std::string& reportPath) {
     // The path goes to the viewer as one argument: nothing in it can change

@@ -6,6 +6,22 @@
 // What the program takes from the operating system.
 namespace platform {
 
+// Makes the process safe to run before anything else happens: descriptors
+// 0, 1 and 2 that are closed are opened on /dev/null (so that no file the
+// program opens becomes its standard output); SIGXFSZ is ignored, so that a
+// file-size limit turns into a write error the program reports; SIGINT and
+// SIGTERM remove the temporary files of unfinished outputs and end the
+// process with status 130 and 143.
+void prepareProcess();
+
+// True when `path` names something that exists (a file, a folder, ...).
+bool pathExists(const std::string& path);
+
+// Makes the folder `path` with its parents when missing. False, after a
+// line on standard error with the reason, when it cannot be made or is no
+// folder.
+bool makeFolder(const std::string& path);
+
 // Starts the report viewer `Write` (looked up on PATH, no shell) with the
 // report path as its only argument and waits for it; its result is ignored.
 // When it cannot be started nothing reaches standard output.

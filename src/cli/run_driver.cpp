@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+#include "cli/command_line.h"
 #include "cli/help_text.h"
 #include "cli/platform.h"
-#include "cli/switch_scan.h"
 #include "cli/version.h"
 #include "common/clock.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 #include "common/path_names.h"
 #include "run/analyse_file.h"
@@ -60,20 +61,37 @@ int runTandemscan(int commandCount, const char* const* commandWords, std::ostrea
         console << "tandemscan " << tandemscanVersion() << "\n";
         return 0;
     }
-    const InputPathParts parts = splitInputPath(argc, argv, console);
-    if (isHelpRequest(parts.path)) return 0;
+    const std::string last = argv[argc - 1];
+    if (isHelpRequest(last)) {
+        if (last == "-help") printHelp(console);
+        else printFullHelp(console);
+        return 0;
+    }
 
-    // The switches: every argument between the program name and the input path.
-    const Settings settings = scanSwitches(argc - 2, argv + 1);
+    const CommandLine line = readCommandLine(argc - 1, argv + 1, platform::pathExists);
+    for (const std::string& word : line.unknownWords) tellNote("ignoring unknown switch " + word);
+    const Settings& settings = line.settings;
+    if (!settings.outputFolder.empty() && !platform::makeFolder(settings.outputFolder)) {
+        console << fixedtext::kErrorOpeningOutput << settings.outputFolder;
+        printDuration(start, console);
+        return 1;
+    }
+
     const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal(),
                          command.quiet ? nullptr : &errors, platform::standardOutputAndErrorShareOneFile()};
-    const AnalysisResult result = analyseInput(parts.path, parts.fileName, parts.directory, settings, out);
-
-    // The reports are complete and closed by now; the viewer sees whole files.
-    if (!result.viewable.empty()) {
+    bool succeeded = true;
+    std::vector<std::string> viewable;
+    for (const std::string& input : line.inputs) {
+        AnalysisResult result = analyseInput(input, settings, out);
+        if (!result.succeeded) succeeded = false;
+        viewable = std::move(result.viewable);
+    }
+    // The reports are complete and closed by now; the viewer sees whole
+    // files. It shows the reports of a run of a single sequence file.
+    if (line.inputs.size() == 1 && !viewable.empty()) {
         console.flush();
-        for (const std::string& report : result.viewable) platform::viewReport(report);
+        for (const std::string& report : viewable) platform::viewReport(report);
     }
     printDuration(start, console);
-    return result.succeeded ? 0 : 1;
+    return succeeded ? 0 : 1;
 }

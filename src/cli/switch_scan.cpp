@@ -23,19 +23,6 @@ std::string helpText() {
 
 }  // namespace
 
-CommandWords takeOutQuiet(int argc, const char* const* argv) {
-    CommandWords command;
-    for (int i = 0; i < argc; ++i) {
-        if (argv[i] != nullptr && std::string_view(argv[i]) == "-quiet") {
-            command.quiet = true;
-        } else {
-            command.words.push_back(argv[i]);
-        }
-    }
-    command.words.push_back(nullptr);
-    return command;
-}
-
 std::uint32_t grmLengthFromWord(std::string_view word) {
     if (!word.starts_with(kGrmLengthPrefix)) return 0;
     return readNumberWord(word.substr(kGrmLengthPrefix.size()));
@@ -52,6 +39,7 @@ Settings scanSwitches(int count, const char* const* words) {
     int partLengthPosition = 0;
     int peakFilterPosition = 0;
     int threadCountPosition = 0;
+    int outputFolderPosition = 0;
     bool wholeMap = false;
     std::uint32_t mapLength = 0;
 
@@ -77,6 +65,8 @@ Settings scanSwitches(int count, const char* const* words) {
             peakFilterPosition = position;
         } else if (word == "-threads") {
             threadCountPosition = position;
+        } else if (word == "-outdir") {
+            outputFolderPosition = position;
         } else if (word == "-help") {
             settings.messages += helpText();
         } else if (word == "-grm") {
@@ -113,6 +103,7 @@ Settings scanSwitches(int count, const char* const* words) {
     if (threadCountPosition != 0) {
         settings.threadCount = readNumberWord(wordAt(words, threadCountPosition));
     }
+    if (outputFolderPosition != 0) settings.outputFolder = wordAt(words, outputFolderPosition);
 
     if (wholeMap) settings.repeatMaps.push_back({kWholeMapLength, ""});
     if (mapLength != 0) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "common/settings.h"
 
@@ -23,22 +22,11 @@
 // into `messages` where the scan reaches it. "-grm" asks for a map of 100000
 // distances, the last "-grm-M" with M other than 0 for one of M distances
 // after it. "-bed" and "-softmask" switch their setting on. "-html" asks for
-// the HTML report, "-grmsvg" for a picture beside each GRM file. Every other
+// the HTML report, "-grmsvg" for a picture beside each GRM file, "-outdir"
+// (a value switch like "-kslen") the folder of every output. Every other
 // word, upper-case forms included, is ignored. `switchWords` keeps the
 // counted words as given.
 Settings scanSwitches(int count, const char* const* words);
-
-// The command line without its "-quiet" words. "-quiet" (no summary of
-// each input on standard error) may stand anywhere, also last, where the
-// input stands otherwise, and changes nothing else: taken out before the
-// input and the switches are read, it is neither of them.
-struct CommandWords {
-    std::vector<const char*> words;  // argv without "-quiet", then a null word (not counted)
-    bool quiet = false;              // some word was "-quiet"
-
-    int count() const { return static_cast<int>(words.size()) - 1; }
-};
-CommandWords takeOutQuiet(int argc, const char* const* argv);
 
 // M of a word "-grm-M" (M read like every number of the command line,
 // e.g. "-grm-5000" gives 5000); 0 for a word that does not begin with "-grm-".

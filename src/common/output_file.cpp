@@ -1,35 +1,128 @@
 #include "common/output_file.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
+#include "common/path_names.h"
+#include "common/temp_files.h"
 
-OutputFile::~OutputFile() { close(); }
+namespace {
 
-bool OutputFile::open(const std::string& path) {
-    close();
+// A name for a new file beside `path`: short whatever the final name is, so
+// that it never passes the system's limit on a name where the final one fits.
+std::string temporaryPathBeside(const std::string& path) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name = ".tandemscan-" + std::to_string(::getpid()) + '-';
+    for (int i = 0; i < 4; ++i) {
+        unsigned value = random();
+        for (int digit = 0; digit < 8; ++digit, value >>= 4) name += kHex[value & 15];
+    }
+    name += ".tmp";
+    const std::size_t separator = lastSeparator(path);
+    return (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + name;
+}
+
+bool isFile(const struct stat& info, const FileIdentity& identity) {
+    return identity.known && static_cast<unsigned long long>(info.st_dev) == identity.device &&
+           static_cast<unsigned long long>(info.st_ino) == identity.inode;
+}
+
+// Why the final name cannot take an output, as an errno value, or 0 when it
+// can: a folder, or a file this user may not write (kept as it is, as a file
+// opened for writing would be).
+int refusal(const struct stat& info, const std::string& path) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino), true};
+}
+
+bool OutputFile::open(const std::string& path, const FileIdentity& keepIntact) {
+    abandon();
     path_ = path;
     writeFailed_ = false;
+    error_ = 0;
+    isInput_ = false;
     used_ = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    // Our own buffer does the batching; stdio's would only copy twice.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    // What stands at the final name itself: a link there is replaced, not followed.
+    if (struct stat info {}; ::lstat(path.c_str(), &info) == 0) {
+        if (isFile(info, keepIntact)) {
+            isInput_ = true;
+            return false;
+        }
+        if (const int refused = refusal(info, path); refused != 0) {
+            error_ = refused;
+            return false;
+        }
+    }
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporaryPath_ = temporaryPathBeside(path);
+        // Remembered before it exists: a signal between the two finds
+        // nothing to remove rather than missing a file.
+        temporarySlot_ = tempfiles::remember(temporaryPath_.c_str());
+        fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0) break;
+        const int failure = errno;
+        tempfiles::forget(temporarySlot_);
+        temporarySlot_ = -1;
+        if (failure != EEXIST) {
+            error_ = failure;
+            break;
+        }
+    }
+    if (fd_ < 0) {
+        if (error_ == 0) error_ = EEXIST;
+        temporaryPath_.clear();
+        return false;
+    }
     // Left uninitialised: only the bytes written into it are ever read.
     if (!buffer_) buffer_.reset(new char[kBufferSize]);
     return true;
 }
 
+std::string_view OutputFile::reason() const {
+    if (isInput_) return "it is the input file";
+    return systemReason(error_);
+}
+
+void OutputFile::fail(int error) {
+    if (!writeFailed_) error_ = error;
+    writeFailed_ = true;
+}
+
 void OutputFile::drain() {
     if (used_ == 0) return;
-    if (file_ != nullptr && !writeFailed_) {
-        if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) writeFailed_ = true;
+    std::size_t done = 0;
+    while (fd_ >= 0 && !writeFailed_ && done < used_) {
+        const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            fail(errno);
+        } else if (n == 0) {
+            fail(EIO);
+        }
     }
     used_ = 0;
 }
 
 void OutputFile::writeRaw(std::string_view bytes) {
-    if (file_ == nullptr) return;
+    if (fd_ < 0) return;
     while (!bytes.empty()) {
         if (used_ == kBufferSize) drain();
         std::size_t n = kBufferSize - used_;
@@ -41,7 +134,7 @@ void OutputFile::writeRaw(std::string_view bytes) {
 }
 
 void OutputFile::writeText(std::string_view text) {
-    if (file_ == nullptr) return;
+    if (fd_ < 0) return;
     std::size_t lineFeed;
     while ((lineFeed = text.find('\n')) != std::string_view::npos) {
         writeRaw(text.substr(0, lineFeed));
@@ -51,24 +144,41 @@ void OutputFile::writeText(std::string_view text) {
     writeRaw(text);
 }
 
-bool OutputFile::flush() {
-    if (file_ == nullptr) return !writeFailed_;
-    drain();
-    if (!writeFailed_ && std::fflush(file_) != 0) writeFailed_ = true;
-    return !writeFailed_;
+void OutputFile::removeTemporary() {
+    tempfiles::forget(temporarySlot_);
+    temporarySlot_ = -1;
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
 }
 
 bool OutputFile::close() {
-    if (file_ == nullptr) return !writeFailed_;
-    flush();
-    if (std::fclose(file_) != 0) writeFailed_ = true;
-    file_ = nullptr;
-    return !writeFailed_;
+    if (fd_ < 0) return !writeFailed_ && error_ == 0 && !isInput_;
+    drain();
+    if (::close(fd_) != 0 && !writeFailed_) fail(errno);
+    fd_ = -1;
+    if (!writeFailed_ && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (writeFailed_) {
+        removeTemporary();
+        return false;
+    }
+    tempfiles::forget(temporarySlot_);
+    temporarySlot_ = -1;
+    temporaryPath_.clear();
+    return true;
 }
 
-bool openOutput(OutputFile& file, const std::string& path, std::ostream& console) {
-    if (file.open(path)) return true;
+void OutputFile::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    used_ = 0;
+    removeTemporary();
+}
+
+bool openOutput(OutputFile& file, const std::string& path, std::ostream& console, const FileIdentity& keepIntact) {
+    if (file.open(path, keepIntact)) return true;
     console << fixedtext::kErrorOpeningOutput << path;
+    tellFileFailure("create", path, file.reason());
     return false;
 }
 
@@ -76,5 +186,6 @@ bool closeOutput(OutputFile& file, std::ostream& console) {
     if (!file.isOpen()) return !file.writeFailed();
     if (file.close()) return true;
     console << fixedtext::kErrorWriting << file.path();
+    tellFileFailure("write", file.path(), file.reason());
     return false;
 }

@@ -8,64 +8,95 @@
 #include <string>
 #include <string_view>
 
-// A file written through a large buffer, with every failure remembered.
+// The file that must never be replaced by an output: the input being read.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool known = false;  // false: nothing to protect
+
+    // The file `path` names (links followed); unknown when it cannot be seen.
+    static FileIdentity of(const std::string& path);
+};
+
+// An output file, written whole or not at all.
+//
+// The bytes go to a new temporary file in the folder of the final name
+// (created exclusively, never through a link) and only a close without any
+// fault moves it over the final name: a run that fails or ends early leaves
+// the earlier file of that name as it was, or none, and a reader of the
+// earlier file keeps reading what it opened. A link at the final name is
+// replaced, never written through.
 //
 // The program's files are text files with CR LF line ends: `writeText`
 // turns each "\n" into the two bytes CR LF, `writeRaw` writes bytes as they
-// are. Nothing is reported here; the caller asks `openFailed`/`close` and
-// prints its own message (or uses openOutput / closeOutput below).
+// are. Nothing is reported here; the caller asks and prints its own message
+// (or uses openOutput / closeOutput below).
 class OutputFile {
 public:
     OutputFile() = default;
-    ~OutputFile();
+    ~OutputFile() { abandon(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the file, or empties it if it exists. False when it cannot be
-    // created; later writes are then dropped.
-    bool open(const std::string& path);
-
-    bool isOpen() const { return file_ != nullptr; }
+    // Starts the file `path`. False when it cannot be created: its folder
+    // cannot take a new file, the name is a folder or a file this user may
+    // not write, or it is `keepIntact` (the input); later writes are then
+    // dropped and `error` says why.
+    bool open(const std::string& path, const FileIdentity& keepIntact = {});
+    bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
 
     void writeRaw(std::string_view bytes);
     void writeText(std::string_view text);
     void writeChar(char c) {
-        if (file_ == nullptr) return;
+        if (fd_ < 0) return;
         if (used_ == kBufferSize) drain();
         buffer_[used_++] = c;
     }
 
-    // Pushes everything buffered to the operating system. False once any
-    // write to this file has failed.
-    bool flush();
-
-    // Flushes and closes. False when anything written since `open` did not
-    // reach the file completely. Closing a file that is not open is true.
+    // Ends the file: everything buffered is written, and the file takes the
+    // final name. False when anything since `open` did not reach the file
+    // (the final name is then left as it was). Closing a file that is not
+    // open is true unless an open or write failed.
     bool close();
 
-    // True once a write or flush failed (the file is incomplete).
+    // Drops the file: the final name is left as it was.
+    void abandon();
+
+    // True once a write failed (the file is incomplete).
     bool writeFailed() const { return writeFailed_; }
+
+    // Why the file could not be created or written, in words ("" when
+    // nothing failed).
+    std::string_view reason() const;
 
 private:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-
     void drain();
+    void fail(int error);
+    void removeTemporary();
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     std::string path_;
+    std::string temporaryPath_;
+    int temporarySlot_ = -1;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     bool writeFailed_ = false;
+    int error_ = 0;
+    bool isInput_ = false;  // refused: the final name is the input file
 };
 
 // Opens `file` at `path`. When it cannot be created, says so on `console`
-// ("\nError opening output file: " + path) and returns false.
-bool openOutput(OutputFile& file, const std::string& path, std::ostream& console);
+// ("\nError opening output file: " + path) and with its reason on standard
+// error, and returns false.
+bool openOutput(OutputFile& file, const std::string& path, std::ostream& console,
+                const FileIdentity& keepIntact = {});
 
 // Closes `file`. When anything written to it did not reach the file, says so
-// on `console` ("\nError writing file: " + path) and returns false. A file
-// that is not open closes without a word.
+// on `console` ("\nError writing file: " + path) and with its reason on
+// standard error, and returns false. A file that is not open closes without
+// a word.
 bool closeOutput(OutputFile& file, std::ostream& console);
 
 // Text formatted for a file is handed over in blocks of about this size, so

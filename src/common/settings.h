@@ -34,6 +34,8 @@ struct Settings {
     std::uint32_t peakFilter = kDefaultPeakFilter;   // "-GRMfilter"
     std::uint32_t threadCount = 0;                   // "-threads"; 0 = one worker per hardware thread
 
+    std::string outputFolder;  // "-outdir": where every output goes; "" = beside its input
+
     std::vector<RepeatMapRequest> repeatMaps;  // in the order they are made
     std::vector<std::string> switchWords;      // as given, for the HTML report
     std::string messages;  // console text of the switch scan, printed for every input after it is read

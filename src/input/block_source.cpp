@@ -1,5 +1,9 @@
 #include "input/block_source.h"
 
+#include <cerrno>
+
+#include "common/file_failure.h"
+
 namespace {
 
 bool startsWithGzipMagic(const FileSource& file) {
@@ -43,6 +47,14 @@ std::uint64_t BlockSource::guessedContentSize() const {
     // compressed file states 0) or a wrapped length.
     if (stated < size || stated > size * kLargestRatio) return 0;
     return stated;
+}
+
+std::string_view BlockSource::failureReason() const {
+    if (file_.error() == ESTALE) return "the file changed or was cut short while it was read";
+    if (file_.error() == ENODEV) return "not a regular file";
+    if (file_.error() != 0) return systemReason(file_.error());
+    if (decoder_ != nullptr) return "the compressed data is damaged or cut short";
+    return {};
 }
 
 bool hasGzipContent(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "input/file_source.h"
 #include "input/gzip_decoder.h"
@@ -54,6 +55,11 @@ public:
     // Goes back to the start of the content, to read it once more. False
     // when the file cannot be read from its start again.
     bool restart();
+
+    // Why the file could not be opened or read, in words: the system's
+    // reason, or for compressed content that failed its checks, that it is
+    // damaged or cut short.
+    std::string_view failureReason() const;
 
 private:
     void startDecoder();

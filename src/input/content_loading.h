@@ -24,6 +24,11 @@
 // content is first held in memory (InputSpool) and the text sized from it.
 // Either way the text is never written beyond its size, and a letter is in
 // memory twice at most while one block or chunk of it is moved on.
+//
+// No parser keeps more than `maxLetters` + 1 characters: reading stops as
+// soon as a content proves longer than the longest sequence (the caller then
+// refuses it), and no text is sized beyond that, so a huge or endless input
+// costs no more memory than the longest sequence.
 
 namespace content_loading {
 
@@ -56,13 +61,29 @@ inline std::unique_ptr<char[]> allocateText(std::uint64_t capacity, bool mayFail
 // Hands one block to `parser`; false once it needs no more input (a
 // parser's feed may return false to say so).
 template <typename Parser>
-bool feedBlock(Parser& parser, const char* data, std::size_t size) {
+bool feedParser(Parser& parser, const char* data, std::size_t size) {
     if constexpr (std::is_same_v<decltype(parser.feed(data, 0)), bool>) {
         return parser.feed(data, size);
     } else {
         parser.feed(data, size);
         return true;
     }
+}
+
+// The same, in pieces small enough that the parser never keeps more than
+// `keepAtMost` characters (each byte fed keeps at most one); false also once
+// it holds that many, as a longer content is refused anyway.
+template <typename Parser>
+bool feedBlock(Parser& parser, const char* data, std::size_t size, std::uint64_t keepAtMost) {
+    while (size > 0) {
+        const std::uint64_t room = keepAtMost - std::min(keepAtMost, parser.length());
+        if (room == 0) return false;
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
+        if (!feedParser(parser, data, piece)) return false;
+        data += piece;
+        size -= piece;
+    }
+    return parser.length() < keepAtMost;
 }
 
 enum class Pumped { Complete, ReadError, Overflow };
@@ -72,7 +93,7 @@ enum class Pumped { Complete, ReadError, Overflow };
 // the parser wants no more; a compressed one is still read to its end, as
 // only the checks at the end of each member prove what was taken.
 template <typename Parser>
-Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity) {
+Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost) {
     // Not zero-filled, and no larger than a plain file: a small file costs a
     // small block.
     const std::size_t blockSize =
@@ -87,7 +108,9 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity) {
         if (!wanted) continue;
         fed += static_cast<std::uint64_t>(got);
         if (fed > capacity) return Pumped::Overflow;
-        wanted = feedBlock(parser, block.get(), static_cast<std::size_t>(got));
+        wanted = feedBlock(parser, block.get(), static_cast<std::size_t>(got), keepAtMost);
+        // Past the longest sequence nothing more is read: the content is refused.
+        if (parser.length() >= keepAtMost) return Pumped::Complete;
         if (!wanted && !source.compressed()) return Pumped::Complete;
     }
 }
@@ -97,26 +120,31 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity) {
 // Allocates `text` for the whole content of the opened `source` plus
 // `spareBytes`, builds `parser` on it (Parser has a constructor taking the
 // text and the feed/finish of sequence_parsers.h) and feeds it the content;
-// `parser` is finished afterwards. False when the content could not be read
-// (a read error, or damaged or truncated compressed data): `text` and
-// `parser` then hold nothing useful.
+// `parser` is finished afterwards. The parser keeps at most `maxLetters` + 1
+// characters: a content that proves longer is read no further (the caller
+// refuses it by its length). False when the content could not be read (a
+// read error, or damaged or truncated compressed data): `text` and `parser`
+// then hold nothing useful.
 template <typename Parser>
-bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::unique_ptr<char[]>& text,
-                 std::optional<Parser>& parser) {
+bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t maxLetters,
+                 std::unique_ptr<char[]>& text, std::optional<Parser>& parser) {
     using namespace content_loading;
-    if (!source.compressed()) {
-        text = allocateText(source.fileSize() + spareBytes);
+    const std::uint64_t keepAtMost = maxLetters + 1;
+    const auto startParser = [&](std::uint64_t contentSize) {
         parser.emplace(text.get());
-        const Pumped pumped = pump(source, *parser, source.fileSize());
+        return pump(source, *parser, contentSize, keepAtMost);
+    };
+    if (!source.compressed()) {
+        text = allocateText(std::min(source.fileSize(), keepAtMost) + spareBytes);
+        const Pumped pumped = startParser(source.fileSize());
         parser->finish();
         return pumped == Pumped::Complete;
     }
     if (const std::uint64_t guess = source.guessedContentSize(); guess > 0) {
         // A wrong guess must cost no more than a fall-back to measuring.
-        text = allocateText(guess + spareBytes, true);
+        text = allocateText(std::min(guess, keepAtMost) + spareBytes, true);
         if (text != nullptr) {
-            parser.emplace(text.get());
-            const Pumped pumped = pump(source, *parser, guess);
+            const Pumped pumped = startParser(guess);
             if (pumped != Pumped::Overflow) {
                 parser->finish();
                 return pumped == Pumped::Complete;
@@ -126,11 +154,22 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::unique_ptr<
             if (!source.restart()) return false;
         }
     }
+    // Room for the longest sequence, taken from the system only where the
+    // parser writes: the content is parsed as it is decompressed, in one
+    // stream, and memory grows with the letters kept, never past the bound.
+    text = allocateText(keepAtMost + spareBytes, true);
+    if (text != nullptr) {
+        const Pumped pumped = startParser(~std::uint64_t{0});
+        parser->finish();
+        return pumped == Pumped::Complete;
+    }
+    // Not even the room can be had (a limit on the address space): the
+    // content is measured in memory first, then the text sized from it.
     InputSpool spool;
-    if (!spool.fill(source, physicalMemoryBytes())) return false;
-    text = allocateText(spool.size() + spareBytes);
+    if (!source.restart() || !spool.fill(source, physicalMemoryBytes())) return false;
+    text = allocateText(std::min(spool.size(), keepAtMost) + spareBytes);
     parser.emplace(text.get());
-    spool.drain([&parser](const char* data, std::size_t size) { return feedBlock(*parser, data, size); });
+    spool.drain([&](const char* data, std::size_t size) { return feedBlock(*parser, data, size, keepAtMost); });
     parser->finish();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "input/block_source.h"
 #include "common/output_file.h"
 #include "input/record_naming.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 // time, and records in `split` where each went and whether it got there.
 class RecordFileWriter {
 public:
-    RecordFileWriter(FastaSplit& split, std::ostream& console) : split_(split), console_(console) {}
+    // `input`: the file being split, which no record file may replace.
+    RecordFileWriter(FastaSplit& split, FileIdentity input, std::ostream& console)
+        : split_(split), console_(console), input_(input) {}
 
     void skippedLines(std::uint64_t count) {
         console_ << fixedtext::kSkippedLines << count;
@@ -31,7 +34,7 @@ public:
         std::string path = registry_.claim(recordPathFromHeader(split_, headerLine, recordNumber), recordNumber);
         split_.names.push_back(path);
         split_.written.push_back(false);
-        if (!openOutput(file_, path, console_)) split_.failed = true;
+        if (!openOutput(file_, path, console_, input_)) split_.failed = true;
     }
 
     void write(std::string_view bytes) { file_.writeRaw(bytes); }
@@ -47,23 +50,14 @@ public:
         }
     }
 
-    // The input broke off: the current record is incomplete and stays unwritten.
-    void abandonCurrent() {
-        if (!file_.isOpen()) return;
-        file_.close();
-    }
-
-    // The input broke off and what was read of it cannot be trusted: the
-    // current record's file goes, as it would pass for a whole record.
-    void discardCurrent() {
-        if (!file_.isOpen()) return;
-        file_.close();
-        std::remove(file_.path().c_str());
-    }
+    // The input broke off: the current record is incomplete, and its file
+    // is dropped, as it would pass for a whole record.
+    void abandonCurrent() { file_.abandon(); }
 
 private:
     FastaSplit& split_;
     std::ostream& console_;
+    FileIdentity input_;
     RecordPathRegistry registry_;
     OutputFile file_;
 };
@@ -79,19 +73,22 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
     return split.directory + safeIdentifier(headerIdentifier(headerLine), recordNumber);
 }
 
-FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console) {
+FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
+                          const std::string& shownAs) {
+    const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
 
     BlockSource source;
     if (!source.open(path)) {
         console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
+        tellFileFailure("open", shown, source.failureReason());
         split.failed = true;
         return split;
     }
     console << fixedtext::kCheckingFileSize << fixedtext::kSplitting;
 
-    RecordFileWriter writer(split, console);
+    RecordFileWriter writer(split, FileIdentity::of(path), console);
     FastaRecordScanner<RecordFileWriter> scanner(writer);
     // No larger than a plain file: a small file costs a small block.
     const std::size_t blockSize =
@@ -106,13 +103,14 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
                 // end of its member, which it failed or never reached: the
                 // records already complete stay on disk, but none of them is
                 // offered for analysis.
-                writer.discardCurrent();
+                writer.abandonCurrent();
                 split.written.assign(split.written.size(), false);
-                console << fixedtext::kErrorReadingCompressed << path;
+                console << fixedtext::kErrorReadingCompressed << shown;
             } else {
                 writer.abandonCurrent();
-                console << fixedtext::kErrorReadingInput << path;
+                console << fixedtext::kErrorReadingInput << shown;
             }
+            tellFileFailure("read", shown, source.failureReason());
             split.failed = true;
             break;
         }

@@ -35,4 +35,6 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 // ".fasta", with CR LF after every line. Progress and every failure are
 // printed to `console`; the split goes on past a record file that cannot be
 // written. The input is read once, in large blocks.
-FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console);
+// `shownAs` names the input in messages ("" = its path).
+FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
+                          const std::string& shownAs = "");

@@ -13,8 +13,14 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     // Opens and measures `path`. False when it cannot be opened, or is not a
-    // regular file whose size can be known (a folder, a pipe).
+    // regular file whose size can be known (a folder, a pipe, a socket, a
+    // device): such a file is refused at once, never waited for.
     bool open(const std::string& path);
+
+    // The errno of the last failure to open or read in order (ENODEV for a
+    // file that is not a regular file, ESTALE for one that changed while it
+    // was read), 0 when none.
+    int error() const { return error_; }
 
     std::uint64_t size() const { return size_; }
 
@@ -34,11 +40,19 @@ public:
 
     // Reads up to `capacity` bytes; 0 at the end of the file, -1 on a read
     // error. Never delivers more than the measured size in all, so a file
-    // that grows while it is read cannot outrun a buffer sized from it.
+    // that grows while it is read cannot outrun a buffer sized from it. A
+    // file that ends before its measured size, or whose size or time of
+    // change differ once it is read to its end, is a read error: what was
+    // read is not the file.
     long long read(char* buffer, std::size_t capacity);
 
 private:
+    bool unchangedSinceOpened();
+
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint64_t remaining_ = 0;
+    long long modifiedSeconds_ = 0;
+    long long modifiedNanoseconds_ = 0;
+    int error_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "input/input_naming.h"
 
+#include "common/path_names.h"
+
 namespace {
 
 // True when `name` ends in `extension` with at least one character before it.
@@ -9,7 +11,8 @@ bool hasExtension(std::string_view name, std::string_view extension) {
 
 }  // namespace
 
-InputKind classifyInput(std::string_view name) {
+InputKind classifyInput(std::string_view path) {
+    const std::string_view name = fileNameOf(path);
     if (hasExtension(name, ".fasta")) return InputKind::SingleSequence;
     if (hasExtension(name, ".txt")) return InputKind::SingleSequence;
     if (hasExtension(name, ".fa")) return InputKind::MultiRecord;
@@ -17,8 +20,11 @@ InputKind classifyInput(std::string_view name) {
 }
 
 std::string reportBaseName(std::string_view path) {
+    // Only the file name has an extension: a full stop in a folder's name
+    // is part of the folder, and a name's first character starts no extension.
+    const std::size_t nameStart = path.size() - fileNameOf(path).size();
     const std::size_t fullStop = path.rfind('.');
-    if (fullStop == std::string_view::npos) return std::string(path);
+    if (fullStop == std::string_view::npos || fullStop <= nameStart) return std::string(path);
     return std::string(path.substr(0, fullStop));
 }
 

@@ -10,12 +10,16 @@ enum class InputKind {
     MultiRecord = 2,     // ".fa": split into one record file per header
 };
 
-// Exact, case-sensitive test of the name's end; an extension counts only
-// with at least one character before it.
-InputKind classifyInput(std::string_view name);
+// Exact, case-sensitive test of the end of the file name (what follows the
+// last "/" or "\" of `path`); an extension counts only with at least one
+// character of the file name before it. Every part of the program that asks
+// what an input is asks this.
+InputKind classifyInput(std::string_view path);
 
-// The path up to, not including, its last full stop (which may lie in a
-// folder name); the whole path when it holds none.
+// The path without the extension of its file name: up to, not including, the
+// last full stop of the file name, unless that is the file name's first
+// character (".fa", ".bashrc" have none); the whole path when it has no
+// extension. A full stop in a folder's name never counts.
 std::string reportBaseName(std::string_view path);
 
 // The name under which an input is classified and its output files are

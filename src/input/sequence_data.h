@@ -14,6 +14,7 @@ struct SequenceData {
     std::string header;               // first line of a headered file, at most 255 characters
     std::unique_ptr<char[]> text;     // owned; capacity fixed by the reader from the file size
     std::uint32_t length = 0;         // characters in `text` before the NUL
+    bool moreRecords = false;         // a headered file whose later lines hold further header lines
 
     // The letters as the writers read them (empty when nothing was loaded).
     std::string_view letters() const { return text ? std::string_view{text.get(), length} : std::string_view{}; }
@@ -23,5 +24,6 @@ struct SequenceData {
         header.clear();
         text.reset();
         length = 0;
+        moreRecords = false;
     }
 };

@@ -10,6 +10,10 @@ constexpr std::size_t kHeaderLimit = 255;
 
 void HeaderedParser::takeLinePiece(const char* data, std::size_t size) {
     if (size == 0) return;
+    if (atLineStart_) {
+        atLineStart_ = false;
+        if (data[0] == '>') furtherHeader_ = true;
+    }
     if (inHeader_) {
         if (header_.size() < kHeaderLimit) {
             const std::size_t room = kHeaderLimit - header_.size();
@@ -43,6 +47,7 @@ void HeaderedParser::feed(const char* data, std::size_t size) {
         if (piece > 0 && data[piece - 1] == '\r') takeLinePiece(data, piece - 1);
         else takeLinePiece(data, piece);
         inHeader_ = false;
+        atLineStart_ = true;
         const std::size_t consumed = piece + 1;
         data += consumed;
         size -= consumed;

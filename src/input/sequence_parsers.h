@@ -24,6 +24,9 @@ public:
 
     const std::string& header() const { return header_; }
     std::uint64_t length() const { return length_; }
+    // True once a line after the first began with ">": the file holds more
+    // than one record.
+    bool sawFurtherHeader() const { return furtherHeader_; }
 
 private:
     void takeLinePiece(const char* data, std::size_t size);
@@ -32,6 +35,8 @@ private:
     std::uint64_t length_ = 0;
     std::string header_;
     bool inHeader_ = true;
+    bool atLineStart_ = false;  // the next byte taken begins a line after the first
+    bool furtherHeader_ = false;
     bool pendingCarriageReturn_ = false;  // a CR ended the last block
 };
 

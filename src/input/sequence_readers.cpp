@@ -1,6 +1,7 @@
 #include "input/sequence_readers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -8,16 +9,16 @@
 #include "input/content_loading.h"
 #include "input/parallel_loading.h"
 #include "input/sequence_parsers.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 
 namespace {
 
-constexpr std::uint64_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
-
 // Opens and measures the file; prints the failure message itself.
-bool openInput(BlockSource& source, const std::string& path, std::ostream& console) {
+bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console) {
     if (source.open(path)) return true;
-    console << fixedtext::kErrorOpeningInput << path;
+    console << fixedtext::kErrorOpeningInput << shown;
+    tellFileFailure("open", shown, source.failureReason());
     return false;
 }
 
@@ -25,9 +26,13 @@ bool openInput(BlockSource& source, const std::string& path, std::ostream& conso
 LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
                   SequenceData& sequence, std::ostream& console) {
     sequence.clear();
-    if (status == LoadStatus::TooLong) console << fixedtext::kSequenceTooLong << path;
-    else if (source.compressed()) console << fixedtext::kErrorReadingCompressed << path;
-    else console << fixedtext::kErrorReadingInput << path;
+    if (status == LoadStatus::TooLong) {
+        console << fixedtext::kSequenceTooLong << path;
+        tellFileFailure("read", path, "more than 4294967295 letters");
+        return status;
+    }
+    console << (source.compressed() ? fixedtext::kErrorReadingCompressed : fixedtext::kErrorReadingInput) << path;
+    tellFileFailure("read", path, source.failureReason());
     return status;
 }
 
@@ -36,12 +41,16 @@ struct LoadedContent {
     bool read = false;  // false: a read error (or damaged compressed data)
     std::string header;
     std::uint64_t length = 0;
+    bool furtherHeader = false;
     bool stoppedAtInvalidLetter = false;
     char invalidLetter = 0;
 };
 
+// The threads size the text from the file: only for a file no longer than
+// the longest sequence, so that memory stays within that bound.
 bool loadsInParallel(const BlockSource& source, const LoadOptions& options) {
-    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom;
+    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom &&
+           source.fileSize() <= options.maxLetters;
 }
 
 ContentReader plainFileReader(const BlockSource& source) {
@@ -57,7 +66,10 @@ std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, un
     text = content_loading::allocateText(source.fileSize() + 1);
     ParallelHeaderedLoad load =
         loadHeaderedInParallel(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
-    if (load.outcome == ParallelLoadOutcome::Changed) {
+    // The regions do not tell where lines begin: a ">" anywhere (rare in a
+    // sequence) sends the file to the reader in order, which does.
+    if (load.outcome == ParallelLoadOutcome::Changed ||
+        (load.outcome == ParallelLoadOutcome::Loaded && std::memchr(text.get(), '>', load.length) != nullptr)) {
         text.reset();
         return std::nullopt;
     }
@@ -74,21 +86,21 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
         text.reset();
         return std::nullopt;
     }
-    return LoadedContent{load.outcome == ParallelLoadOutcome::Loaded, "", load.length, load.stoppedAtInvalidLetter,
-                         load.invalidLetter};
+    return LoadedContent{load.outcome == ParallelLoadOutcome::Loaded, "", load.length, false,
+                         load.stoppedAtInvalidLetter, load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
     std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, text, parser)) return {};
-    return {true, parser->header(), parser->length()};
+    if (!loadContent(source, 1, maxLetters, text, parser)) return {};
+    return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, std::unique_ptr<char[]>& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
     std::optional<BasicLetterParser<Letters>> parser;
-    if (!loadContent(source, 10, text, parser)) return {};
-    return {true, "", parser->length(), parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
+    if (!loadContent(source, 10, maxLetters, text, parser)) return {};
+    return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
 }
 
 }  // namespace
@@ -96,17 +108,19 @@ LoadedContent loadLettersInOrder(BlockSource& source, std::unique_ptr<char[]>& t
 LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
                                 const LoadOptions& options) {
     BlockSource source;
-    if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
-    console << fixedtext::kReadingFile << path << fixedtext::kReadingFileEnd;
+    const std::string& shown = options.shownAs.empty() ? path : options.shownAs;
+    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
-    if (!content) content = loadHeaderedInOrder(source, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    if (!content) content = loadHeaderedInOrder(source, options.maxLetters, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
 
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
+    sequence.moreRecords = content->furtherHeader;
     sequence.text[sequence.length] = '\0';
     console << fixedtext::kHeaderedFileRead;
     return LoadStatus::Loaded;
@@ -118,14 +132,15 @@ template <LetterSet Letters>
 LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console,
                        const LoadOptions& options) {
     BlockSource source;
-    if (!openInput(source, path, console)) return LoadStatus::OpenFailed;
-    console << fixedtext::kReadingFile << path << fixedtext::kReadingFileEnd;
+    const std::string& shown = options.shownAs.empty() ? path : options.shownAs;
+    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
-    if (!content) content = loadLettersInOrder<Letters>(source, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, path, sequence, console);
-    if (content->length > kMaxLength) return reject(LoadStatus::TooLong, source, path, sequence, console);
+    if (!content) content = loadLettersInOrder<Letters>(source, options.maxLetters, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
+    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
 
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';

@@ -18,17 +18,23 @@ enum class LoadStatus {
 // threads would cost more than they save.
 inline constexpr std::uint64_t kParallelLoadFrom = std::uint64_t{16} << 20;
 
+// The longest sequence the program takes: positions are 32-bit.
+inline constexpr std::uint64_t kMaxSequenceLetters = 4294967295u;
+
 // How a reader may load a plain (uncompressed) file. The result, the
 // messages and the status are the same either way; a compressed file is
 // always read in order on the calling thread.
 struct LoadOptions {
     unsigned threads = 1;  // threads the load may use; 1 reads the file in order on the calling thread
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads
+    std::uint64_t maxLetters = kMaxSequenceLetters;  // a longer sequence is refused as too long
+    std::string shownAs;  // the input as the console names it; "" = its path
 };
 
 // Reads a headered file: the first line is the header (its first 255
 // characters are kept), every further line is appended to the sequence
-// unchecked. Progress and errors go to `console`.
+// unchecked; `moreRecords` tells whether a later line began with ">".
+// Progress and errors go to `console`.
 LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
                                 const LoadOptions& options = {});
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 #include "common/output_file.h"
 #include "input/input_naming.h"
@@ -30,14 +31,15 @@ std::string grmFilePath(const std::string& inputPath, int keyLength) {
 }
 
 bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                  std::ostream& console) {
+                  std::ostream& console, const FileIdentity& keepIntact) {
     if (map.size > 0) map.counts[0] = 0;
     const std::uint32_t recordCount = grmRecordCount(map, maxLength);
 
     OutputFile file;
     const std::string path = grmFilePath(inputPath, map.keyLength);
-    if (!file.open(path)) {
+    if (!file.open(path, keepIntact)) {
         console << fixedtext::kErrorOpeningGrmFile;
+        tellFileFailure("create", path, file.reason());
         return false;
     }
     // A record is at most CR LF, ten digits, a tab and ten digits; it is

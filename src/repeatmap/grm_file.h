@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/output_file.h"
 #include "detect/distance_histogram.h"
 
 // Number of records a GRM file of `map` holds, at most `maxLength` (>= 1).
@@ -25,5 +26,6 @@ std::string grmFilePath(const std::string& inputPath, int keyLength);
 // Returns false, after a message on `console`, when the file cannot be
 // created ("\nError opening file!") or not completely written
 // ("\nError writing file: " + path).
+// `keepIntact`: the input, which the file must never replace.
 bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                  std::ostream& console);
+                  std::ostream& console, const FileIdentity& keepIntact = {});

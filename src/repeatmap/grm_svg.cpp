@@ -39,10 +39,10 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
 }
 
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     std::ostream& console) {
+                     std::ostream& console, const FileIdentity& keepIntact) {
     const std::string path = grmPicturePath(inputPath, map.keyLength);
     OutputFile file;
-    if (!openOutput(file, path, console)) return false;
+    if (!openOutput(file, path, console, keepIntact)) return false;
     file.writeText(grmPicture(map, maxLength, inputPath));
     return closeOutput(file, console);
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/output_file.h"
 #include "detect/distance_histogram.h"
 
 // The repeat map as a picture, written beside its GRM file ("-grmsvg").
@@ -21,4 +22,4 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
 // "\nError opening output file: " + path or "\nError writing file: " + path
 // on `console`, when the file cannot be created or completely written.
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     std::ostream& console);
+                     std::ostream& console, const FileIdentity& keepIntact = {});

@@ -89,8 +89,9 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
     out += '\n';
 }
 
-BedReport::BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console)
-    : ReportWriter(std::move(path), console), chrom_(std::move(chrom)), sequence_(sequence) {}
+BedReport::BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console,
+                     const FileIdentity& keepIntact)
+    : ReportWriter(std::move(path), console, keepIntact), chrom_(std::move(chrom)), sequence_(sequence) {}
 
 void BedReport::addPart(const PartRepeats& part) {
     if (!created()) return;

@@ -42,7 +42,8 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 // bedSequenceName). Nothing marks a part.
 class BedReport final : public ReportWriter {
 public:
-    BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console);
+    BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console,
+              const FileIdentity& keepIntact = {});
     void addPart(const PartRepeats& part) override;
 
 private:

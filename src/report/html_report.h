@@ -27,7 +27,8 @@ public:
     // (which must outlive the writer), analysed with `settings`; the page
     // shows the time from `startMilliseconds` (the program's clock) to finish.
     HtmlReport(std::string path, std::string_view inputPath, std::string_view header, std::string_view sequence,
-               const Settings& settings, std::int64_t startMilliseconds, std::ostream& console);
+               const Settings& settings, std::int64_t startMilliseconds, std::ostream& console,
+               const FileIdentity& keepIntact = {});
 
     void addPart(const PartRepeats& part) override;
 

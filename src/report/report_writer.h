@@ -42,8 +42,9 @@ public:
     const std::string& path() const { return path_; }
 
 protected:
-    ReportWriter(std::string path, std::ostream& console)
-        : console_(console), path_(std::move(path)), created_(openOutput(file_, path_, console_)) {}
+    // `keepIntact`: the input, which the report must never replace.
+    ReportWriter(std::string path, std::ostream& console, const FileIdentity& keepIntact)
+        : console_(console), path_(std::move(path)), created_(openOutput(file_, path_, console_, keepIntact)) {}
 
     bool created() const { return created_; }
 

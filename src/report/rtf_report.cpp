@@ -133,8 +133,9 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
     appendRecord(out, copies, sequence, kSoftMaskedColourCodes);
 }
 
-RtfReport::RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console)
-    : ReportWriter(std::move(path), console), sequence_(sequence), softMask_(softMask) {
+RtfReport::RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console,
+                     const FileIdentity& keepIntact)
+    : ReportWriter(std::move(path), console, keepIntact), sequence_(sequence), softMask_(softMask) {
     std::string header;
     appendRtfHeader(header);
     file_.writeRaw(header);

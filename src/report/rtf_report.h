@@ -34,7 +34,8 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
 // writes them. finish closes the document.
 class RtfReport final : public ReportWriter {
 public:
-    RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console);
+    RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console,
+              const FileIdentity& keepIntact = {});
     void addPart(const PartRepeats& part) override;
     bool finish() override;
 

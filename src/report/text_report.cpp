@@ -37,8 +37,9 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
     }
 }
 
-TextReport::TextReport(std::string path, std::string_view sequence, std::ostream& console)
-    : ReportWriter(std::move(path), console), sequence_(sequence) {
+TextReport::TextReport(std::string path, std::string_view sequence, std::ostream& console,
+                       const FileIdentity& keepIntact)
+    : ReportWriter(std::move(path), console, keepIntact), sequence_(sequence) {
     std::string header;
     appendTextHeader(header);
     file_.writeRaw(header);

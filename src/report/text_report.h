@@ -25,7 +25,8 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
 // writer) at `path`. Nothing marks a part.
 class TextReport final : public ReportWriter {
 public:
-    TextReport(std::string path, std::string_view sequence, std::ostream& console);
+    TextReport(std::string path, std::string_view sequence, std::ostream& console,
+               const FileIdentity& keepIntact = {});
     void addPart(const PartRepeats& part) override;
 
 private:

@@ -1,8 +1,12 @@
 #include "run/analyse_file.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "common/clock.h"
+#include "common/file_failure.h"
 #include "common/fixed_texts.h"
 #include "common/path_names.h"
 #include "common/worker_count.h"
@@ -14,9 +18,11 @@
 #include "report/html_report.h"
 #include "report/rtf_report.h"
 #include "report/text_report.h"
+#include "repeatmap/grm_file.h"
 #include "run/part_loop.h"
 #include "run/repeat_maps.h"
 #include "run/run_summary.h"
+#include "run/standard_input.h"
 
 namespace {
 
@@ -38,46 +44,76 @@ struct Reports {
 };
 
 Reports openReports(const std::string& path, const std::string& namingPath, const SequenceData& sequence,
-                    const Settings& settings, std::int64_t start, std::ostream& console) {
+                    const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console) {
     const std::string base = reportBaseName(namingPath);
     const std::string_view letters = sequence.letters();
     Reports reports;
     if (settings.writeRtf) {
         reports.rtf = std::make_unique<RtfReport>(base + std::string(kRtfReportSuffix), letters, settings.softMask,
-                                                  console);
+                                                  console, input);
     }
     if (settings.writeTxt) {
-        reports.text = std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console);
+        reports.text = std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console, input);
     }
     if (settings.writeBed) {
         reports.bed = std::make_unique<BedReport>(base + std::string(kBedReportSuffix),
-                                                  bedSequenceName(sequence.header, namingPath), letters, console);
+                                                  bedSequenceName(sequence.header, namingPath), letters, console,
+                                                  input);
     }
     if (settings.writeHtml) {
         reports.html = std::make_unique<HtmlReport>(base + std::string(kHtmlReportSuffix), path, sequence.header,
-                                                    letters, settings, start, console);
+                                                    letters, settings, start, console, input);
     }
     return reports;
 }
 
+// Says on standard error that `folder` takes no new file, before anything is
+// searched; the console gets the decided message for the first output.
+bool outputFolderWritable(const std::string& folderPrefix, const std::string& firstOutput, std::ostream& console) {
+    const std::string folder = folderPrefix.empty() ? "." : folderPrefix;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    const int error = errno;
+    console << fixedtext::kErrorOpeningOutput << firstOutput;
+    tellFileFailure("write in", folder, std::string(systemReason(error)) + " (\"-outdir DIR\" puts the outputs elsewhere)");
+    return false;
+}
+
+// The first output the settings ask for, as the reports are made.
+std::string firstOutputOf(const std::string& namingPath, const Settings& settings) {
+    const std::string base = reportBaseName(namingPath);
+    if (!settings.repeatMaps.empty()) return grmFilePath(namingPath, settings.keyLength);
+    if (settings.writeRtf) return base + std::string(kRtfReportSuffix);
+    if (settings.writeTxt) return base + std::string(kTextReportSuffix);
+    if (settings.writeBed) return base + std::string(kBedReportSuffix);
+    return base + std::string(kHtmlReportSuffix);
+}
+
 }  // namespace
 
-AnalysisResult analyseFile(const std::string& path, const Settings& settings, const RunConsole& out) {
+AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const std::int64_t start = millisecondsNow();
     std::ostream& console = out.console;
-    const std::string namingPath(nameWithoutCompression(path, hasGzipContent(path)));
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
 
+    // Outputs never replace the input, whatever they are named.
+    const FileIdentity input = FileIdentity::of(file.path);
     SequenceData sequence;
+    LoadOptions load{.threads = workers.hardware};
+    load.shownAs = file.shownPath;
     const bool readable =
-        loadSequence(path, namingPath, settings.softMask, workers.hardware, sequence, console) == LoadStatus::Loaded;
+        loadSequence(file.path, file.kind, settings.softMask, sequence, console, load) == LoadStatus::Loaded;
+    AnalysisResult result;
+    if (readable && sequence.moreRecords) {
+        result.moreRecords = true;
+        return result;
+    }
     console << settings.messages;
 
-    AnalysisResult result;
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
-        maps = writeRepeatMaps(sequence, namingPath, settings, workers.hardware, settings.writeHtml, console);
+        maps = writeRepeatMaps(sequence, file.namingPath, settings, workers.hardware, settings.writeHtml, input,
+                               console);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -88,10 +124,10 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
     SearchCounts counts;
     std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
-        Reports reports = openReports(path, namingPath, sequence, settings, start, console);
+        Reports reports = openReports(file.shownPath, file.namingPath, sequence, settings, start, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
         counts = searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
-                               fileNameOf(path), out);
+                               fileNameOf(file.shownPath), out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -106,6 +142,14 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
                 result.viewable.push_back(writer->path());
             }
         }
+        if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
+            tellFileFailure("find a sequence letter in", file.shownPath, why);
+            result.succeeded = false;
+        } else if (counts.lowerCaseInvalid > 0) {
+            tellNote(file.shownPath + ": " + std::to_string(counts.lowerCaseInvalid) +
+                     " lower-case letters were read as invalid letters (and counted as A); "
+                     "\"-softmask\" reads a, c, g, t and n as bases");
+        }
     }
     console << fixedtext::kCalculationEnd;
     if (out.summary != nullptr) {
@@ -113,24 +157,63 @@ AnalysisResult analyseFile(const std::string& path, const Settings& settings, co
         // pipe or file, the summary starts on a line of its own.
         console.flush();
         std::string summary = out.summaryOwnLine ? "\n" : "";
-        summary += formatSummary({path, readable, sequence.length, counts, writtenFiles});
+        summary += formatSummary({file.shownPath, readable, sequence.length, counts, writtenFiles});
         *out.summary << summary << std::flush;
     }
     return result;
 }
 
-AnalysisResult analyseInput(const std::string& path, const std::string& fileName, const std::string& directory,
-                            const Settings& settings, const RunConsole& out) {
-    if (classifyInput(nameWithoutCompression(fileName, hasGzipContent(path))) != InputKind::MultiRecord) {
-        return analyseFile(path, settings, out);
-    }
-    const FastaSplit split = splitFastaFile(path, directory, out.console);
+namespace {
+
+// Splits `file` into record files in `folderPrefix` and analyses each record
+// written completely.
+AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
+                               const RunConsole& out) {
+    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath);
     AnalysisResult result;
     result.succeeded = !split.failed;
     for (std::size_t i = 0; i < split.count; ++i) {
         // A record whose file is missing or incomplete was reported by the split.
         if (!split.recordWritten(i)) continue;
-        if (!analyseFile(split.recordPath(i), settings, out).succeeded) result.succeeded = false;
+        const std::string record = split.recordPath(i);
+        const InputFile recordFile{record, record, record, InputKind::SingleSequence};
+        if (!analyseFile(recordFile, settings, out).succeeded) result.succeeded = false;
     }
     return result;
+}
+
+// Analyses `file`, or splits it when its name says so or it proves to hold
+// several records.
+AnalysisResult analyseOrSplit(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
+                              const RunConsole& out) {
+    const std::string firstOutput =
+        file.kind == InputKind::MultiRecord ? folderPrefix : firstOutputOf(file.namingPath, settings);
+    if (!outputFolderWritable(folderPrefix, firstOutput, out.console)) return {.succeeded = false};
+    if (file.kind == InputKind::MultiRecord) return splitAndAnalyse(file, folderPrefix, settings, out);
+    AnalysisResult result = analyseFile(file, settings, out);
+    if (!result.moreRecords) return result;
+    tellNote(file.shownPath + " holds several records: each is analysed on its own");
+    return splitAndAnalyse(file, folderPrefix, settings, out);
+}
+
+}  // namespace
+
+AnalysisResult analyseInput(const std::string& path, const Settings& settings, const RunConsole& out) {
+    const std::string outputFolder = folderPrefix(settings.outputFolder);
+    if (path == "-") {
+        SpooledInput spooled;
+        if (!spooled.spool(outputFolder)) {
+            out.console << fixedtext::kErrorOpeningInput << path;
+            tellFileFailure("read", "standard input", systemReason(spooled.error()));
+            return {.succeeded = false};
+        }
+        InputFile file{spooled.path(), "-", outputFolder + "stdin", InputKind::Other};
+        file.kind = inputKindOf(file.path, file.namingPath);
+        return analyseOrSplit(file, outputFolder, settings, out);
+    }
+    const std::string named(nameWithoutCompression(path, hasGzipContent(path)));
+    InputFile file{path, path, outputFolder.empty() ? named : outputFolder + std::string(fileNameOf(named)),
+                   InputKind::Other};
+    file.kind = inputKindOf(path, file.namingPath);
+    return analyseOrSplit(file, outputFolder.empty() ? std::string(folderOf(path)) : outputFolder, settings, out);
 }

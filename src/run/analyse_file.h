@@ -4,25 +4,36 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "input/input_naming.h"
 #include "run/run_console.h"
 
 // What became of one input.
 struct AnalysisResult {
-    bool succeeded = true;                // every file was read and every output written
-    std::vector<std::string> viewable;    // reports written completely that a viewer may show: RTF, then text
+    bool succeeded = true;              // every file was read and every output written
+    std::vector<std::string> viewable;  // reports written completely that a viewer may show: RTF, then text
+    bool moreRecords = false;           // a headered file with further records: nothing analysed, to be split
 };
 
-// One sequence file, start to end: loads it (by the kind of its name; a
-// compressed file is named without its ".gz"), prints the switch scan's
+// One sequence file as the run sees it.
+struct InputFile {
+    std::string path;        // the file to open
+    std::string shownPath;   // how the console, the HTML report and the progress line name it
+    std::string namingPath;  // what names its outputs (in their folder, a compressed file without ".gz")
+    InputKind kind = InputKind::Other;  // how it is read
+};
+
+// One sequence file, start to end: loads it, prints the switch scan's
 // messages, writes the repeat maps asked for, then searches it part by part
 // on the workers and feeds every report in part order. An input that could
-// not be read creates, empties and views no file at all.
-AnalysisResult analyseFile(const std::string& path, const Settings& settings, const RunConsole& out);
+// not be read creates, empties and views no file at all. A headered file
+// found to hold further records is not analysed (moreRecords): it is to be
+// split. A non-empty input without a single sequence letter fails, with the
+// reason on standard error.
+AnalysisResult analyseFile(const InputFile& input, const Settings& settings, const RunConsole& out);
 
-// An input as the command line names it: `path` as given, `fileName` the
-// part after its last folder separator and `directory` the part before (""
-// when none). A multi-record file (by its file name) is split into one
-// record file per record in `directory`, and each record written completely
+// An input as the command line names it ("-" for standard input): a
+// multi-record file (by its name, or a FASTA file found to hold several
+// records) is split into one record file per record, in the output folder
+// (the input's own without "-outdir"), and each record written completely
 // is analysed in turn; any other file is analysed as it is.
-AnalysisResult analyseInput(const std::string& path, const std::string& fileName, const std::string& directory,
-                            const Settings& settings, const RunConsole& out);
+AnalysisResult analyseInput(const std::string& path, const Settings& settings, const RunConsole& out);

@@ -18,7 +18,20 @@ struct SearchedPart {
     std::vector<CopyIdentity> identities;  // one per repeat of `list`
     std::string messages;                // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
+    std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
 };
+
+// Lower-case a, c, g, t and n among `letters`: counted only in a part whose
+// search found invalid letters, which a soft-masked genome read without
+// "-softmask" has.
+std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
+    std::uint64_t found = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char c = letters[i];
+        found += c == 'a' || c == 'c' || c == 'g' || c == 't' || c == 'n';
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -51,6 +64,9 @@ SearchCounts searchInParts(std::string_view letters, const Settings& settings, u
             for (std::uint32_t i = 0; i < searched.list.count(); ++i) {
                 searched.identities[i] = copyIdentity(searched.list.record(i), letters, settings.softMask);
             }
+            if (!settings.softMask && !searched.messages.empty()) {
+                searched.lowerCaseInvalid = lowerCaseLetters(letters.data() + start, lettersOf(part));
+            }
             if (wantPeriods) {
                 const auto periods = searches[worker].lastPeriods();
                 searched.periods.assign(periods.begin(), periods.end());
@@ -58,6 +74,7 @@ SearchCounts searchInParts(std::string_view letters, const Settings& settings, u
             return searched;
         },
         [&](std::uint64_t part, SearchedPart& searched) {
+            counts.lowerCaseInvalid += searched.lowerCaseInvalid;
             if (!searched.messages.empty()) progress.clear();
             out.console << searched.messages;
             const PartRepeats found{searched.list, searched.identities, searched.periods};

@@ -26,7 +26,7 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 }  // namespace
 
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
-                           unsigned threads, bool keepForPage, std::ostream& console) {
+                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
     RepeatMaps maps;
     DistanceHistogram map;
     std::string messages;
@@ -47,9 +47,10 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& nami
                 maps.files.push_back(std::move(path));
             }
         };
-        wrote(writeGrmFile(map, request.maxLength, namingPath, console), grmFilePath(namingPath, map.keyLength));
+        wrote(writeGrmFile(map, request.maxLength, namingPath, console, input),
+              grmFilePath(namingPath, map.keyLength));
         if (settings.writeGrmSvg) {
-            wrote(writeGrmPicture(map, request.maxLength, namingPath, console),
+            wrote(writeGrmPicture(map, request.maxLength, namingPath, console, input),
                   grmPicturePath(namingPath, map.keyLength));
         }
     }

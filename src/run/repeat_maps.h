@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_file.h"
 #include "common/settings.h"
 #include "detect/distance_histogram.h"
 #include "input/sequence_data.h"
@@ -24,7 +25,7 @@ struct RepeatMaps {
 
 // `sequence` must have been read; the settings' key length names the files.
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
-                           unsigned threads, bool keepForPage, std::ostream& console);
+                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console);
 
 // The map of the whole sequence as the HTML report's picture shows it,
 // counted when no GRM file asked for it; its messages go nowhere (the

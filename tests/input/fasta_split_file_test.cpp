@@ -133,14 +133,17 @@ TEST(SplitFastaFile, RecordFileThatCannotBeCreatedIsReportedAndSkipped) {
 }
 
 TEST(SplitFastaFile, RecordFileThatCannotBeCompletelyWritten) {
-    if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
-    // The record's path leads to a device that takes no byte: the write fails
-    // on flush, after the file was opened.
-    std::filesystem::create_symlink("/dev/full", dir.file("r1.fasta"));
-    writeFile(dir.file("in.fa"), ">r1\nAA\n>r2\nCC\n");
+    // The first record is larger than a file may grow: its write fails when
+    // the file is closed, as on a full disk, and leaves no file behind.
+    writeFile(dir.file("in.fa"), ">r1\n" + std::string(100, 'A') + "\n>r2\nCC\n");
     std::ostringstream console;
-    const FastaSplit split = splitFastaFile(dir.file("in.fa"), dir.path().string() + "/", console);
+    FastaSplit split;
+    {
+        testsupport::FileSizeLimit limit(50);
+        split = splitFastaFile(dir.file("in.fa"), dir.path().string() + "/", console);
+    }
+    EXPECT_FALSE(fileExists(dir.file("r1.fasta")));
     EXPECT_EQ(console.str(), kSplitMessages + "\nError writing file: " + dir.file("r1.fasta") + "\t...end!\n");
     EXPECT_TRUE(split.failed);
     EXPECT_FALSE(split.recordWritten(0));

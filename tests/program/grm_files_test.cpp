@@ -130,11 +130,12 @@ TEST(GrmCli, FileThatCannotBeCreatedFailsTheRun) {
 }
 
 TEST(GrmCli, FileThatCannotBeCompletelyWrittenFailsTheRun) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
     TempDir dir;
     writeFile(dir.file("x.txt"), ">x\nACGTACGTACGT\n");
-    std::filesystem::create_symlink("/dev/full", dir.file("x(KSL 08).grm"));
-    const auto result = runTandemscan({"-grm", "x.txt"}, dir.path().string());
+    // The GRM file's 30 bytes pass what a file may hold, as on a full disk.
+    const auto result = testsupport::runTandemscanLimited({"-notxt", "-grm", "x.txt"}, dir.path().string(),
+                                                          {.fileSizeBytes = 10});
+    EXPECT_FALSE(fileExists(dir.file("x(KSL 08).grm")));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput.rfind("\nReading file (x.txt)...End\nError writing file: x(KSL 08).grm", 0), 0u)
         << result.standardOutput;

@@ -131,10 +131,14 @@ TEST(GrmPictureCli, PictureThatCannotBeWrittenFailsTheRunAndLeavesTheGrmFile) {
         << blocked.standardOutput;
     EXPECT_EQ(readFile(dir.file("x(KSL 08).grm")), "\r\n0\t0\r\n1\t0\r\n2\t0\r\n3\t0\r\n4\t1");
 
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    // The picture passes what a file may hold, as on a full disk; the GRM
+    // file fits and is written.
     std::filesystem::remove(dir.file("x(KSL 08).svg"));
-    std::filesystem::create_symlink("/dev/full", dir.file("x(KSL 08).svg"));
-    const auto full = runTandemscan({"-grm", "-grmsvg", "x.txt"}, dir.path().string());
+    std::filesystem::remove(dir.file("x(KSL 08).grm"));
+    const auto full = testsupport::runTandemscanLimited({"-notxt", "-grm", "-grmsvg", "x.txt"},
+                                                        dir.path().string(), {.fileSizeBytes = 1000});
+    EXPECT_EQ(readFile(dir.file("x(KSL 08).grm")), "\r\n0\t0\r\n1\t0\r\n2\t0\r\n3\t0\r\n4\t1");
+    EXPECT_FALSE(fileExists(dir.file("x(KSL 08).svg")));
     EXPECT_EQ(full.exitStatus, 1);
     EXPECT_EQ(full.standardOutput.rfind("\nReading file (x.txt)...End\nError writing file: x(KSL 08).svg", 0), 0u)
         << full.standardOutput;

@@ -186,10 +186,12 @@ TEST(HtmlReportCli, PageThatCannotBeWrittenFailsTheRunAndSparesTheOtherReports) 
     const std::string report = readFile(dir.file("listing_Tandems.txt"));
     EXPECT_NE(report.find("       240         6   TTaGCA"), std::string::npos);
 
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    // The page passes what a file may hold, as on a full disk; the text
+    // report fits and is written.
     std::filesystem::remove(dir.file("listing_Tandems.html"));
-    std::filesystem::create_symlink("/dev/full", dir.file("listing_Tandems.html"));
-    const auto full = runTandemscan({"-html", "listing.fasta"}, dir.path().string());
+    const auto full = testsupport::runTandemscanLimited({"-html", "listing.fasta"}, dir.path().string(),
+                                                        {.fileSizeBytes = 8000});
+    EXPECT_FALSE(fileExists(dir.file("listing_Tandems.html")));
     EXPECT_EQ(full.exitStatus, 1);
     EXPECT_EQ(full.standardOutput.rfind("\nReading file (listing.fasta)...End\n\tCalculating, please wait..."
                                         "\n\tInvalid letter (in: data string)242!"

@@ -65,7 +65,8 @@ TEST(RobustInput, EmptyAndLineEndOnlyFilesGiveAnEmptyReport) {
     for (const Case& c : cases) {
         writeFile(dir.file(c.name), c.bytes);
         const auto result = runTandemscan({c.name}, dir.path().string());
-        EXPECT_EQ(result.exitStatus, 0) << c.name;
+        // A file that is not empty but holds no letter is no success.
+        EXPECT_EQ(result.exitStatus, c.bytes.empty() ? 0 : 1) << c.name;
         EXPECT_EQ(result.standardOutput.rfind(c.console + "\n\tCalculating, please wait...\t\t...end!", 0), 0u)
             << c.name << ": " << result.standardOutput;
         const std::string base = c.name.substr(0, c.name.find('.'));

@@ -14,19 +14,18 @@ using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-// The listing sequence of the report tests: five repeats, at copy
-// identities 100.0, 100.0, 52.5, 41.1 and 83.3 (see the BED report's test).
+// The listing sequence of the report tests in capitals (so that nothing
+// but the summary reaches standard error): five repeats, at copy identities
+// 100.0, 100.0, 55.0 (22 of 40 letters), 44.1 (15 of 34) and 100.0, so
+// three at 80% or more.
 const std::string kListingLetters =
     "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
     "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
-    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
+    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTAGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
 
 // The console of a run of the listing, as it was before the summary came,
-// up to the duration (which differs from run to run): the lower-case "a" at
-// 242 is an invalid letter.
-const std::string kConsole =
-    "\nReading file (listing.fasta)...End\n\tCalculating, please wait...\n\tInvalid letter (in: data string)242!"
-    "\t\t...end!";
+// up to the duration (which differs from run to run).
+const std::string kConsole = "\nReading file (listing.fasta)...End\n\tCalculating, please wait...\t\t...end!";
 
 std::string beforeDuration(const std::string& console) { return console.substr(0, console.find("\n\n\tDuration: ")); }
 
@@ -88,7 +87,8 @@ TEST(SummaryCli, OneSummaryPerRecordAndForAnInputNotRead) {
     const auto missing =
         testsupport::runTandemscanCapturingErrors({"-bed", "missing.fasta"}, dir.path().string(), errors);
     EXPECT_EQ(missing.exitStatus, 1);
-    EXPECT_EQ(errors, "tandemscan: missing.fasta: not read, nothing written\n");
+    EXPECT_EQ(errors, "tandemscan: cannot open missing.fasta: No such file or directory\n"
+                      "tandemscan: missing.fasta: not read, nothing written\n");
 }
 
 TEST(SummaryCli, StartsOnALineOfItsOwnWhenBothStreamsShareOnePipe) {

@@ -131,12 +131,11 @@ TEST(CompressedInput, DamagedFileIsRefusedAndWritesNothing) {
 }
 
 TEST(CompressedInput, UncompressedFileNamedGzIsReadByItsWholeNameAsBefore) {
-    // Not compressed, so ".gz" is its extension: a letter file, and the
-    // first character of the header line is an invalid letter.
+    // Not compressed, so ".gz" is its extension and names the reports; its
+    // content begins with a header line, so it is read as FASTA.
     const RunResult run = runOn("seq.fasta.gz", ">chr1\nACGT\n", {});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.console.rfind("\nReading file (INPUT)...\n\tInvalid letter (in: data string)>!. End", 0), 0u)
-        << run.console;
+    EXPECT_EQ(run.console.rfind("\nReading file (INPUT)...End", 0), 0u) << run.console;
     EXPECT_EQ(run.outputs.count("seq.fasta_Tandems.txt"), 1u);
     EXPECT_EQ(run.outputs.size(), 1u);
 }

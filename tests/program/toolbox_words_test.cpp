@@ -25,7 +25,7 @@ TEST(ToolboxWords, VersionAloneIsPrintedOnALineOfItsOwn) {
     EXPECT_TRUE(isEmpty(dir));
 }
 
-TEST(ToolboxWords, LongAndShortHelpAsTheLastArgumentAreLikeHelp) {
+TEST(ToolboxWords, LongAndShortHelpAddEverySwitchToTheHelp) {
     TempDir dir;
     const auto help = runTandemscan({"-help"}, dir.path().string());
     ASSERT_EQ(help.exitStatus, 0);
@@ -34,7 +34,12 @@ TEST(ToolboxWords, LongAndShortHelpAsTheLastArgumentAreLikeHelp) {
     for (const auto& arguments : cases) {
         const auto result = runTandemscan(arguments, dir.path().string());
         EXPECT_EQ(result.exitStatus, 0) << arguments.back();
-        EXPECT_EQ(result.standardOutput, help.standardOutput) << arguments.back();
+        // The help of "-help" first, then one line for each switch it lacks.
+        EXPECT_EQ(result.standardOutput.rfind(help.standardOutput, 0), 0u) << arguments.back();
+        for (const char* word : {"-bed", "-html", "-grmsvg", "-softmask", "-threads N", "-outdir DIR", "--version",
+                                 "-                   As an input"}) {
+            EXPECT_NE(result.standardOutput.find("\n\t\t\t\t\t\t\t" + std::string(word)), std::string::npos) << word;
+        }
     }
     EXPECT_TRUE(isEmpty(dir));
 }

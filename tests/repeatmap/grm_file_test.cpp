@@ -121,14 +121,17 @@ TEST(GrmFile, FileThatCannotBeCreatedIsReported) {
 }
 
 TEST(GrmFile, FileThatCannotBeCompletelyWrittenIsReported) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
     TempDir dir;
     const std::string grm = dir.file("seq(KSL 08).grm");
-    std::filesystem::create_symlink("/dev/full", grm);
+    testsupport::writeFile(grm, "from an earlier run");
     DistanceHistogram map = histogram({1, 2, 3}, 8);
     std::ostringstream console;
-    EXPECT_FALSE(writeGrmFile(map, 100000, dir.file("seq.fasta"), console));
+    {
+        testsupport::FileSizeLimit limit(5);
+        EXPECT_FALSE(writeGrmFile(map, 100000, dir.file("seq.fasta"), console));
+    }
     EXPECT_EQ(console.str(), "\nError writing file: " + grm);
+    EXPECT_EQ(testsupport::readFile(grm), "from an earlier run");  // left as it was
 }
 
 }  // namespace

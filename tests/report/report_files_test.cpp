@@ -136,14 +136,27 @@ TEST_F(ReportFiles, RtfReportThatCannotBeCreatedLeavesTheTextReportWhole) {
 }
 
 TEST_F(ReportFiles, ReportThatCannotBeWrittenCompletelyIsAnnouncedWhenClosed) {
-    // Writing to this device always fails: the disk is full.
-    std::filesystem::create_symlink("/dev/full", dir.file("seq_Tandems.txt"));
-    const Written written = writeExampleReports();
+    // The RTF report is made first and fits; the text report's bytes pass
+    // what a file may hold, as on a full disk.
+    testsupport::writeFile(dir.file("seq_Tandems.txt"), "from an earlier run");
+    Written written;
+    {
+        const RepeatList list = exampleList();
+        const CopyIdentity identities[] = {{1000}, {0}};
+        RtfReport rtf(dir.file("seq_Tandems.rtf"), sequence, false, console);
+        rtf.addPart({list, identities, {}});
+        written.rtf = rtf.finish();
+        testsupport::FileSizeLimit limit(40);
+        TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
+        text.addPart({list, identities, {}});
+        written.txt = text.finish();
+    }
 
     EXPECT_TRUE(written.rtf);
     EXPECT_FALSE(written.txt);
     EXPECT_EQ(console.str(), "\nError writing file: " + dir.file("seq_Tandems.txt"));
     EXPECT_EQ(readFile(dir.file("seq_Tandems.rtf")).substr(0, kRtfHeader.size()), kRtfHeader);
+    EXPECT_EQ(readFile(dir.file("seq_Tandems.txt")), "from an earlier run");
 }
 
 }  // namespace

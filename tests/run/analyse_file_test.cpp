@@ -22,6 +22,9 @@
 
 namespace {
 
+// The input file at `path`, named by itself and read as its name says.
+InputFile inputFile(const std::string& path) { return {path, path, path, classifyInput(path)}; }
+
 using testsupport::crlf;
 using testsupport::fileExists;
 using testsupport::readFile;
@@ -50,7 +53,7 @@ protected:
     AnalysisResult analyse(const std::string& path, Settings settings) {
         settings.partLength = 100;
         console.str("");
-        return analyseFile(path, settings, RunConsole{console});
+        return analyseFile(inputFile(path), settings, RunConsole{console});
     }
 
     // What the search told between "Calculating..." and its end.

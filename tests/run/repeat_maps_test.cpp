@@ -13,6 +13,9 @@
 
 namespace {
 
+// The input file at `path`, named by itself and read as its name says.
+InputFile inputFile(const std::string& path) { return {path, path, path, classifyInput(path)}; }
+
 using testsupport::TempDir;
 using testsupport::fileExists;
 using testsupport::readFile;
@@ -42,7 +45,7 @@ TEST(RepeatMaps, MapsAreMadeInOrderWithTheKeyLength) {
 
     {
         std::ostringstream console;
-        EXPECT_TRUE(analyseFile(input, mapsOnly({kWholeMap}, 4), RunConsole{console}).succeeded);
+        EXPECT_TRUE(analyseFile(inputFile(input), mapsOnly({kWholeMap}, 4), RunConsole{console}).succeeded);
         // Keys ACGT at 0, 4, 8; CGTA, GTAC, TACG twice each, 4 apart.
         EXPECT_EQ(readFile(grm), "\r\n0\t0\r\n1\t0\r\n2\t0\r\n3\t0\r\n4\t5");
         EXPECT_EQ(console.str(), loaded + kCalculation);
@@ -51,7 +54,7 @@ TEST(RepeatMaps, MapsAreMadeInOrderWithTheKeyLength) {
         // "-grm" first, then "-grm-3", whose map of the same name replaces it:
         // counters 1 to 3 are 0, so no record is left.
         std::ostringstream console;
-        EXPECT_TRUE(analyseFile(input, mapsOnly({kWholeMap, mapOf(3)}, 4), RunConsole{console}).succeeded);
+        EXPECT_TRUE(analyseFile(inputFile(input), mapsOnly({kWholeMap, mapOf(3)}, 4), RunConsole{console}).succeeded);
         EXPECT_EQ(readFile(grm), "");
         EXPECT_EQ(console.str(), loaded + "\n\t\tgrm out len 3" + kCalculation);
     }
@@ -67,7 +70,7 @@ TEST(RepeatMaps, EveryMapTellsTheInvalidLettersOfTheOneCount) {
     Settings settings = mapsOnly({kWholeMap, mapOf(3)}, 4);
     settings.writeGrmSvg = true;
     std::ostringstream console;
-    EXPECT_TRUE(analyseFile(input, settings, RunConsole{console}).succeeded);
+    EXPECT_TRUE(analyseFile(inputFile(input), settings, RunConsole{console}).succeeded);
     const std::string invalid = "\n\tInvalid letter (in: data string)4!";
     EXPECT_EQ(console.str(), "\nReading file (" + input + ")...End" + invalid + "\n\t\tgrm out len 3" + invalid +
                                  "\n\tCalculating, please wait..." + invalid + "\t\t...end!");
@@ -82,7 +85,7 @@ TEST(RepeatMaps, UnreadableInputGetsNoMapButItsMessages) {
     settings.messages = "\n\tinvalid kslen value: using default kslen = 8";
     std::ostringstream console;
 
-    EXPECT_FALSE(analyseFile(input, settings, RunConsole{console}).succeeded);
+    EXPECT_FALSE(analyseFile(inputFile(input), settings, RunConsole{console}).succeeded);
     EXPECT_EQ(console.str(), "\nError opening input file: " + input +
                                  "\n\tinvalid kslen value: using default kslen = 8\n\t\tgrm out len 5" + kCalculation);
     EXPECT_FALSE(fileExists(dir.file("missing(KSL 08).grm")));
@@ -95,7 +98,7 @@ TEST(RepeatMaps, MapThatCannotBeWrittenFailsTheRun) {
     std::filesystem::create_directory(dir.file("seq(KSL 08).grm"));
     std::ostringstream console;
 
-    EXPECT_FALSE(analyseFile(input, mapsOnly({kWholeMap}), RunConsole{console}).succeeded);
+    EXPECT_FALSE(analyseFile(inputFile(input), mapsOnly({kWholeMap}), RunConsole{console}).succeeded);
     EXPECT_EQ(console.str(), "\nReading file (" + input + ")...End\nError opening file!" + kCalculation);
 }
 

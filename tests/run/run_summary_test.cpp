@@ -49,7 +49,8 @@ TEST(RunSummary, AnalyseFileCountsTheRepeatsAndNamesTheFilesWritten) {
     settings.repeatMaps.push_back({50, ""});  // the same file again: named once
     std::ostringstream console;
     std::ostringstream errors;
-    ASSERT_TRUE(analyseFile(input, settings, RunConsole{console, nullptr, false, &errors}).succeeded);
+    const InputFile file{input, input, input, classifyInput(input)};
+    ASSERT_TRUE(analyseFile(file, settings, RunConsole{console, nullptr, false, &errors}).succeeded);
     const std::string base = dir.file("listing");
     EXPECT_EQ(errors.str(), "tandemscan: " + input + ": 300 letters, 5 repeats, 3 with copy identity >= 80%\n" +
                                 "tandemscan: written: " + base + "(KSL 08).grm, " + base + "_Tandems.rtf, " + base +
@@ -60,7 +61,7 @@ TEST(RunSummary, AnalyseFileCountsTheRepeatsAndNamesTheFilesWritten) {
     std::filesystem::create_directory(base + "_Tandems.bed");
     settings.repeatMaps.clear();
     errors.str("");
-    EXPECT_FALSE(analyseFile(input, settings, RunConsole{console, nullptr, false, &errors}).succeeded);
+    EXPECT_FALSE(analyseFile(file, settings, RunConsole{console, nullptr, false, &errors}).succeeded);
     EXPECT_EQ(errors.str(), "tandemscan: " + input + ": 300 letters, 5 repeats, 3 with copy identity >= 80%\n" +
                                 "tandemscan: written: " + base + "_Tandems.rtf, " + base + "_Tandems.txt\n");
 }

@@ -61,13 +61,16 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
         if (errorFile >= 0) ::dup2(errorFile, STDERR_FILENO);
+        if (limits.closeStandardOutput) ::close(STDOUT_FILENO);
+        if (limits.timeoutSeconds != 0) ::alarm(limits.timeoutSeconds);
         if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
         if (limits.addressSpaceBytes != 0) {
             const rlimit limit{limits.addressSpaceBytes, limits.addressSpaceBytes};
             ::setrlimit(RLIMIT_AS, &limit);
         }
         if (limits.fileSizeBytes != 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ keeps its default: the program must turn the limit
+            // into a write error of its own.
             const rlimit limit{limits.fileSizeBytes, limits.fileSizeBytes};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -102,6 +105,58 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
 }
 
 }  // namespace
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &savedAction_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::sigaction(SIGXFSZ, &savedAction_, nullptr);
+}
+
+BackgroundRun::BackgroundRun(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                             const std::string& outputPath, const std::string& errorPath) {
+    std::vector<std::string> words = {TANDEMSCAN_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+int BackgroundRun::wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                             const std::string& extraPath) {

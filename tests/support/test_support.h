@@ -1,6 +1,8 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,7 +43,42 @@ ProcessResult runTandemscan(const std::vector<std::string>& arguments, const std
 // Limits set in the child before it starts the program (0 = none).
 struct ProcessLimits {
     std::uint64_t addressSpaceBytes = 0;  // RLIMIT_AS
-    std::uint64_t fileSizeBytes = 0;      // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::uint64_t fileSizeBytes = 0;      // RLIMIT_FSIZE; SIGXFSZ keeps its default action
+    bool closeStandardOutput = false;     // start the program with descriptor 1 closed (its output is then lost)
+    unsigned timeoutSeconds = 0;          // SIGALRM ends a program that runs longer (exit status 142)
+};
+
+// The program started in the background with `arguments` in
+// `workingDirectory`, standard input from /dev/null and standard output and
+// error into the files `outputPath` and `errorPath`.
+class BackgroundRun {
+public:
+    BackgroundRun(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                  const std::string& outputPath, const std::string& errorPath);
+    ~BackgroundRun();  // ends it when still running
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    int pid() const { return pid_; }
+    // Waits for the end: the exit code, or 128 + the signal that ended it.
+    int wait();
+
+private:
+    int pid_ = -1;
+};
+
+// While it lives, no file this process writes grows past `bytes`: a write
+// beyond fails (EFBIG) as on a full disk, with SIGXFSZ ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_;
+    struct sigaction savedAction_;
 };
 
 ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, const std::string& workingDirectory,

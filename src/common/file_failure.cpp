@@ -1,0 +1,27 @@
+#include "common/file_failure.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+std::string_view systemReason(int error) { return error == 0 ? std::string_view{} : std::strerror(error); }
+
+void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason) {
+    std::string line = "tandemscan: cannot ";
+    line += action;
+    line += ' ';
+    line += path;
+    if (!reason.empty()) {
+        line += ": ";
+        line += reason;
+    }
+    line += '\n';
+    std::cerr << line << std::flush;
+}
+
+void tellNote(std::string_view text) {
+    std::string line = "tandemscan: ";
+    line += text;
+    line += '\n';
+    std::cerr << line << std::flush;
+}
