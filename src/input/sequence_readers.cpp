@@ -108,7 +108,7 @@ LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, 
 LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
                                 const LoadOptions& options) {
     BlockSource source;
-    const std::string& shown = options.shownAs.empty() ? path : options.shownAs;
+    const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
     if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
@@ -132,7 +132,7 @@ template <LetterSet Letters>
 LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ostream& console,
                        const LoadOptions& options) {
     BlockSource source;
-    const std::string& shown = options.shownAs.empty() ? path : options.shownAs;
+    const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
     if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 

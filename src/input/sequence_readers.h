@@ -28,7 +28,7 @@ struct LoadOptions {
     unsigned threads = 1;  // threads the load may use; 1 reads the file in order on the calling thread
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads
     std::uint64_t maxLetters = kMaxSequenceLetters;  // a longer sequence is refused as too long
-    std::string shownAs;  // the input as the console names it; "" = its path
+    std::string_view shownAs;  // the input as the console names it; "" = its path (kept alive by the caller)
 };
 
 // Reads a headered file: the first line is the header (its first 255

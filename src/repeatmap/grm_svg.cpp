@@ -19,7 +19,7 @@ std::string grmPicturePath(const std::string& inputPath, int keyLength) {
     return path;
 }
 
-std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath) {
+std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& title) {
     // The same distances as the GRM file, whose first record is distance 0.
     std::span<const std::uint32_t> counts(map.counts.data(), std::min<std::size_t>(map.size, map.counts.size()));
     const std::uint32_t records = map.size == 0 ? 0 : grmRecordCount(map, maxLength);
@@ -31,7 +31,7 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
     picture.lastDistance = lastDistance;
     picture.marks = highestPeaks(counts, lastDistance, kLabelledPeaks);
     picture.markName = "distance";
-    picture.title = "Repeat map of " + inputPath + " (key length " + std::to_string(map.keyLength) +
+    picture.title = "Repeat map of " + title + " (key length " + std::to_string(map.keyLength) +
                     ", distances 1 to " + std::to_string(lastDistance) + ")";
     std::string svg;
     appendHistogramSvg(svg, picture, true);
@@ -39,10 +39,10 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
 }
 
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     std::ostream& console, const FileIdentity& keepIntact) {
+                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact) {
     const std::string path = grmPicturePath(inputPath, map.keyLength);
     OutputFile file;
     if (!openOutput(file, path, console, keepIntact)) return false;
-    file.writeText(grmPicture(map, maxLength, inputPath));
+    file.writeText(grmPicture(map, maxLength, title));
     return closeOutput(file, console);
 }

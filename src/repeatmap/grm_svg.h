@@ -16,10 +16,11 @@ std::string grmPicturePath(const std::string& inputPath, int keyLength);
 // recordCount - 1 (the records a GRM file of at most `maxLength` distances
 // holds), counts on a log scale, the ten highest peaks labelled with their
 // distances. Counter 0 is not drawn. Line ends are "\n".
-std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath);
+// `title` names the input in the picture's title.
+std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& title);
 
 // Writes grmPicture to grmPicturePath (line ends CR LF). Returns false, after
 // "\nError opening output file: " + path or "\nError writing file: " + path
 // on `console`, when the file cannot be created or completely written.
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     std::ostream& console, const FileIdentity& keepIntact = {});
+                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact = {});

@@ -43,9 +43,10 @@ struct Reports {
     }
 };
 
-Reports openReports(const std::string& path, const std::string& namingPath, const SequenceData& sequence,
+Reports openReports(const std::string& path, const std::string& namingPath, const std::string& outputNaming,
+                    const SequenceData& sequence,
                     const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console) {
-    const std::string base = reportBaseName(namingPath);
+    const std::string base = reportBaseName(outputNaming);
     const std::string_view letters = sequence.letters();
     Reports reports;
     if (settings.writeRtf) {
@@ -90,6 +91,10 @@ std::string firstOutputOf(const std::string& namingPath, const Settings& setting
 
 }  // namespace
 
+std::string InputFile::outputNamingPath() const {
+    return outputFolder.empty() ? namingPath : outputFolder + std::string(fileNameOf(namingPath));
+}
+
 AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const std::int64_t start = millisecondsNow();
     std::ostream& console = out.console;
@@ -98,7 +103,8 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     // Outputs never replace the input, whatever they are named.
     const FileIdentity input = FileIdentity::of(file.path);
     SequenceData sequence;
-    LoadOptions load{.threads = workers.hardware};
+    LoadOptions load;
+    load.threads = workers.hardware;
     load.shownAs = file.shownPath;
     const bool readable =
         loadSequence(file.path, file.kind, settings.softMask, sequence, console, load) == LoadStatus::Loaded;
@@ -112,8 +118,8 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
-        maps = writeRepeatMaps(sequence, file.namingPath, settings, workers.hardware, settings.writeHtml, input,
-                               console);
+        maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
+                               settings.writeHtml, input, console);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -124,7 +130,8 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     SearchCounts counts;
     std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
-        Reports reports = openReports(file.shownPath, file.namingPath, sequence, settings, start, input, console);
+        Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
+                                      start, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
         counts = searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
                                fileNameOf(file.shownPath), out);
@@ -165,6 +172,12 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
 
 namespace {
 
+AnalysisResult failedInput() {
+    AnalysisResult result;
+    result.succeeded = false;
+    return result;
+}
+
 // Splits `file` into record files in `folderPrefix` and analyses each record
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
@@ -176,7 +189,7 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
         // A record whose file is missing or incomplete was reported by the split.
         if (!split.recordWritten(i)) continue;
         const std::string record = split.recordPath(i);
-        const InputFile recordFile{record, record, record, InputKind::SingleSequence};
+        const InputFile recordFile{record, record, record, InputKind::SingleSequence, ""};
         if (!analyseFile(recordFile, settings, out).succeeded) result.succeeded = false;
     }
     return result;
@@ -187,8 +200,8 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
 AnalysisResult analyseOrSplit(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                               const RunConsole& out) {
     const std::string firstOutput =
-        file.kind == InputKind::MultiRecord ? folderPrefix : firstOutputOf(file.namingPath, settings);
-    if (!outputFolderWritable(folderPrefix, firstOutput, out.console)) return {.succeeded = false};
+        file.kind == InputKind::MultiRecord ? folderPrefix : firstOutputOf(file.outputNamingPath(), settings);
+    if (!outputFolderWritable(folderPrefix, firstOutput, out.console)) return failedInput();
     if (file.kind == InputKind::MultiRecord) return splitAndAnalyse(file, folderPrefix, settings, out);
     AnalysisResult result = analyseFile(file, settings, out);
     if (!result.moreRecords) return result;
@@ -205,15 +218,14 @@ AnalysisResult analyseInput(const std::string& path, const Settings& settings, c
         if (!spooled.spool(outputFolder)) {
             out.console << fixedtext::kErrorOpeningInput << path;
             tellFileFailure("read", "standard input", systemReason(spooled.error()));
-            return {.succeeded = false};
+            return failedInput();
         }
-        InputFile file{spooled.path(), "-", outputFolder + "stdin", InputKind::Other};
+        InputFile file{spooled.path(), "-", "stdin", InputKind::Other, outputFolder};
         file.kind = inputKindOf(file.path, file.namingPath);
         return analyseOrSplit(file, outputFolder, settings, out);
     }
     const std::string named(nameWithoutCompression(path, hasGzipContent(path)));
-    InputFile file{path, path, outputFolder.empty() ? named : outputFolder + std::string(fileNameOf(named)),
-                   InputKind::Other};
+    InputFile file{path, path, named, InputKind::Other, outputFolder};
     file.kind = inputKindOf(path, file.namingPath);
     return analyseOrSplit(file, outputFolder.empty() ? std::string(folderOf(path)) : outputFolder, settings, out);
 }

@@ -18,8 +18,12 @@ struct AnalysisResult {
 struct InputFile {
     std::string path;        // the file to open
     std::string shownPath;   // how the console, the HTML report and the progress line name it
-    std::string namingPath;  // what names its outputs (in their folder, a compressed file without ".gz")
+    std::string namingPath;  // its name, a compressed file's without ".gz": names the outputs and the sequence
     InputKind kind = InputKind::Other;  // how it is read
+    std::string outputFolder;  // "-outdir" as a prefix ("…/"); "" = the outputs go beside the input
+
+    // `namingPath` where the outputs go: the base of every output's name.
+    std::string outputNamingPath() const;
 };
 
 // One sequence file, start to end: loads it, prints the switch scan's

@@ -25,7 +25,8 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 
 }  // namespace
 
-RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
+RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
+                           const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
     RepeatMaps maps;
     DistanceHistogram map;
@@ -47,11 +48,11 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& nami
                 maps.files.push_back(std::move(path));
             }
         };
-        wrote(writeGrmFile(map, request.maxLength, namingPath, console, input),
-              grmFilePath(namingPath, map.keyLength));
+        wrote(writeGrmFile(map, request.maxLength, outputNaming, console, input),
+              grmFilePath(outputNaming, map.keyLength));
         if (settings.writeGrmSvg) {
-            wrote(writeGrmPicture(map, request.maxLength, namingPath, console, input),
-                  grmPicturePath(namingPath, map.keyLength));
+            wrote(writeGrmPicture(map, request.maxLength, outputNaming, name, console, input),
+                  grmPicturePath(outputNaming, map.keyLength));
         }
     }
     if (keepForPage && maps.counted) {

@@ -24,7 +24,9 @@ struct RepeatMaps {
 };
 
 // `sequence` must have been read; the settings' key length names the files.
-RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& namingPath, const Settings& settings,
+// The files are named after `outputNaming`; pictures are titled with `name`.
+RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
+                           const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console);
 
 // The map of the whole sequence as the HTML report's picture shows it,

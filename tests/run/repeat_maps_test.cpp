@@ -14,7 +14,7 @@
 namespace {
 
 // The input file at `path`, named by itself and read as its name says.
-InputFile inputFile(const std::string& path) { return {path, path, path, classifyInput(path)}; }
+InputFile inputFile(const std::string& path) { return {path, path, path, classifyInput(path), ""}; }
 
 using testsupport::TempDir;
 using testsupport::fileExists;

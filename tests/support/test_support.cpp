@@ -58,8 +58,11 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
+        const int input = ::open(limits.standardInput == nullptr ? "/dev/null" : limits.standardInput, O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
+        if (limits.userId != 0 && ::getuid() == 0 && (::setgid(limits.userId) != 0 || ::setuid(limits.userId) != 0)) {
+            ::_exit(125);
+        }
         if (errorFile >= 0) ::dup2(errorFile, STDERR_FILENO);
         if (limits.closeStandardOutput) ::close(STDOUT_FILENO);
         if (limits.timeoutSeconds != 0) ::alarm(limits.timeoutSeconds);
@@ -169,14 +172,15 @@ ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, co
 }
 
 ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& arguments,
-                                           const std::string& workingDirectory, std::string& standardError) {
+                                           const std::string& workingDirectory, std::string& standardError,
+                                           const ProcessLimits& limits) {
     TempDir errors;
     const std::string errorPath = errors.file("stderr");
     const int errorFile = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (errorFile < 0) throw std::runtime_error("cannot create " + errorPath);
     ProcessResult result;
     try {
-        result = runChild(arguments, workingDirectory, "", ProcessLimits{}, errorFile);
+        result = runChild(arguments, workingDirectory, "", limits, errorFile);
     } catch (...) {
         ::close(errorFile);
         throw;

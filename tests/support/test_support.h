@@ -46,6 +46,8 @@ struct ProcessLimits {
     std::uint64_t fileSizeBytes = 0;      // RLIMIT_FSIZE; SIGXFSZ keeps its default action
     bool closeStandardOutput = false;     // start the program with descriptor 1 closed (its output is then lost)
     unsigned timeoutSeconds = 0;          // SIGALRM ends a program that runs longer (exit status 142)
+    const char* standardInput = nullptr;  // a file to read standard input from (null: /dev/null)
+    unsigned userId = 0;                  // when the tests run as root: run the program as this user (0 = as is)
 };
 
 // The program started in the background with `arguments` in
@@ -87,7 +89,8 @@ ProcessResult runTandemscanLimited(const std::vector<std::string>& arguments, co
 // Runs it like runTandemscan with standard error written to a file (not a
 // terminal), and returns in `standardError` what reached it.
 ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& arguments,
-                                           const std::string& workingDirectory, std::string& standardError);
+                                           const std::string& workingDirectory, std::string& standardError,
+                                           const ProcessLimits& limits = {});
 
 // "\n" -> "\r\n": the line ends of the files the program writes.
 std::string crlf(const std::string& text);
