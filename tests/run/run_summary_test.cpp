@@ -49,7 +49,7 @@ TEST(RunSummary, AnalyseFileCountsTheRepeatsAndNamesTheFilesWritten) {
     settings.repeatMaps.push_back({50, ""});  // the same file again: named once
     std::ostringstream console;
     std::ostringstream errors;
-    const InputFile file{input, input, input, classifyInput(input)};
+    const InputFile file{input, input, input, classifyInput(input), ""};
     ASSERT_TRUE(analyseFile(file, settings, RunConsole{console, nullptr, false, &errors}).succeeded);
     const std::string base = dir.file("listing");
     EXPECT_EQ(errors.str(), "tandemscan: " + input + ": 300 letters, 5 repeats, 3 with copy identity >= 80%\n" +
