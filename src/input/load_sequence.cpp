@@ -48,7 +48,8 @@ std::string describeByte(char c) {
 InputKind inputKindOf(const std::string& path, std::string_view namingPath) {
     const InputKind byName = classifyInput(namingPath);
     if (byName != InputKind::Other) return byName;
-    std::string_view start = contentStart(path, kByteOrderMark.size() + 1);
+    const std::string content = contentStart(path, kByteOrderMark.size() + 1);
+    std::string_view start = content;
     if (start.starts_with(kByteOrderMark)) start.remove_prefix(kByteOrderMark.size());
     return start.starts_with('>') ? InputKind::SingleSequence : InputKind::Other;
 }
