@@ -55,8 +55,8 @@ TEST(CopyIdentity, CraftedRepeats) {
     const std::string unit = "ACGTTGCAAC";  // 10 letters
     const IdentityCase cases[] = {
         {"exact copies", "GG" + times(unit, 3) + "GG", {{2, 10}, {12, 10}, {22, 10}}, false, 1000},
-        {"one letter changed in the third copy: 19 of 20", "GG" + unit + unit + "ACGTAGCAAC", {{2, 10}, {12, 10}, {22, 10}},
-         false, 950},
+        {"one letter changed in the third copy: 19 of 20", "GG" + unit + unit + "ACGTAGCAAC",
+         {{2, 10}, {12, 10}, {22, 10}}, false, 950},
         {"a letter changed in the first copy differs from both others: 18 of 20", "GG" + std::string("ACGTAGCAAC") +
              unit + unit, {{2, 10}, {12, 10}, {22, 10}}, false, 900},
         {"the last copy cut at the end: 10 + 4 positions, all agree", unit + unit + "ACGT",
@@ -64,7 +64,8 @@ TEST(CopyIdentity, CraftedRepeats) {
         {"cut at the end, one of the 4 differs: 13 of 14 = 92.857", unit + unit + "ACGA",
          {{0, 10}, {10, 10}, {20, 10}}, false, 928},
         {"N in a copy matches nothing: 9 of 10", unit + "ACGTNGCAAC", {{0, 10}, {10, 10}}, false, 900},
-        {"N in the first copy too: N does not agree with N", "ACGTNGCAAC" "ACGTNGCAAC", {{0, 10}, {10, 10}}, false, 900},
+        {"N in the first copy too: N does not agree with N", "ACGTNGCAAC" "ACGTNGCAAC", {{0, 10}, {10, 10}}, false,
+         900},
         {"a lone copy against the same length after it", unit + "ACGTTGCAAG" + "TTT", {{0, 10}}, false, 900},
         {"a lone copy whose following stretch is cut: 3 positions, 2 agree", "ACGTACG" "ACT", {{0, 7}}, false, 666},
         {"a lone copy at the very end: nothing to compare", "TTTACGT", {{3, 4}}, false, 0},

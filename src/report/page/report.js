@@ -167,8 +167,8 @@
     var tr = document.createElement("tr");
     tr.className = "details";
     tr.dataset.i = i;
-    tr.innerHTML = '<td colspan="6"><p class="note">' + count + " cop" + (count === 1 ? "y" : "ies") + " of " + unit[i] +
-      " letters from " + start[i] + " to " + end[i] + ", copy identity " + identity[i].toFixed(1) + "%" +
+    tr.innerHTML = '<td colspan="6"><p class="note">' + count + " cop" + (count === 1 ? "y" : "ies") + " of " +
+      unit[i] + " letters from " + start[i] + " to " + end[i] + ", copy identity " + identity[i].toFixed(1) + "%" +
       (next !== null ? "; * the letters that follow the copy, with which it is compared" : "") +
       '</p><div class="copies">' + html + "</div>" + more + "</td>";
     return tr;
@@ -197,7 +197,8 @@
     }
     if (count === 0) {
       var empty = document.createElement("tr");
-      empty.innerHTML = '<td colspan="6" class="note">' + (total === 0 ? "No repeats were found." : "No repeat passes these filters.") + "</td>";
+      empty.innerHTML = '<td colspan="6" class="note">' +
+        (total === 0 ? "No repeats were found." : "No repeat passes these filters.") + "</td>";
       body.appendChild(empty);
     }
     table.replaceChild(body, tbody);
