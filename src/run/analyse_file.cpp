@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -183,8 +184,15 @@ AnalysisResult failedInput() {
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
     const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath);
+    std::error_code ignored;
     AnalysisResult result;
     result.succeeded = !split.failed;
+    // A file with content but no header line holds no record: nothing was
+    // analysed, which is no success.
+    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
+        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
+        result.succeeded = false;
+    }
     for (std::size_t i = 0; i < split.count; ++i) {
         // A record whose file is missing or incomplete was reported by the split.
         if (!split.recordWritten(i)) continue;
