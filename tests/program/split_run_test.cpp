@@ -68,12 +68,6 @@ TEST(SplitRun, ThreeRecordsAreWrittenNextToTheInputAndAnalysedInOrder) {
     EXPECT_EQ(readFile(dir.file("data/NC_000003.11.fasta")), crlf(">gi|3|ref|NC_000003.11|\nTTTTAAAA\n"));
     // Nothing lands outside the input's folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-
-    // With content but no header line: nothing analysed, and that fails.
-    writeFile(dir.file("plain.fa"), "ACGTACGT\n");
-    const auto headerless = runTandemscan({"plain.fa"}, dir.path().string());
-    EXPECT_EQ(headerless.exitStatus, 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(SplitRun, BareNameSplitsIntoTheCurrentFolderAndAnalysesSameNamedRecords) {
@@ -106,6 +100,12 @@ TEST(SplitRun, HeaderlessInputAnalysesNothing) {
     const auto result = runTandemscan({"plain.fa"}, dir.path().string());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput.rfind(kSplitDone + "\n\n\tDuration: ", 0), 0u) << result.standardOutput;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // With content but no header line: nothing analysed, and that fails.
+    writeFile(dir.file("plain.fa"), "ACGTACGT\n");
+    const auto headerless = runTandemscan({"plain.fa"}, dir.path().string());
+    EXPECT_EQ(headerless.exitStatus, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
