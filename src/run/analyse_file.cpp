@@ -22,6 +22,7 @@
 #include "repeatmap/grm_file.h"
 #include "run/part_loop.h"
 #include "run/repeat_maps.h"
+#include "run/run_summary.h"
 #include "run/standard_input.h"
 
 namespace {
@@ -127,12 +128,14 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     }
 
     console << fixedtext::kCalculating;
+    SearchCounts counts;
+    std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
                                       start, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        const std::uint64_t lowerCaseInvalid = searchInParts(sequence.letters(), settings, workers.search, writers,
-                                                             reports.html != nullptr, fileNameOf(file.shownPath), out);
+        counts = searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
+                               fileNameOf(file.shownPath), out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -142,6 +145,7 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
         for (ReportWriter* writer : writers) {
             const bool written = writer->finish();
             if (!written) result.succeeded = false;
+            if (written) writtenFiles.push_back(writer->path());
             if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
                 result.viewable.push_back(writer->path());
             }
@@ -149,13 +153,21 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
         if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
             tellFileFailure("find a sequence letter in", file.shownPath, why);
             result.succeeded = false;
-        } else if (lowerCaseInvalid > 0) {
-            tellNote(file.shownPath + ": " + std::to_string(lowerCaseInvalid) +
+        } else if (counts.lowerCaseInvalid > 0) {
+            tellNote(file.shownPath + ": " + std::to_string(counts.lowerCaseInvalid) +
                      " lower-case letters were read as invalid letters (and counted as A); "
                      "\"-softmask\" reads a, c, g, t and n as bases");
         }
     }
     console << fixedtext::kCalculationEnd;
+    if (out.summary != nullptr) {
+        // The console's text first; where both streams reach one terminal,
+        // pipe or file, the summary starts on a line of its own.
+        console.flush();
+        std::string summary = out.summaryOwnLine ? "\n" : "";
+        summary += formatSummary({file.shownPath, readable, sequence.length, counts, writtenFiles});
+        *out.summary << summary << std::flush;
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/ordered_parts.h"
+#include "detect/copy_identity.h"
 #include "detect/find_repeats.h"
 #include "run/progress_meter.h"
 
@@ -14,6 +15,7 @@ namespace {
 // What the search of one part leaves for the writers.
 struct SearchedPart {
     RepeatList list;
+    std::vector<CopyIdentity> identities;  // one per repeat of `list`
     std::string messages;                // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
     std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
@@ -33,9 +35,9 @@ std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
 
 }  // namespace
 
-std::uint64_t searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
-                   std::span<ReportWriter* const> writers, bool wantPeriods, std::string_view inputName,
-                   const RunConsole& out) {
+SearchCounts searchInParts(std::string_view letters, const Settings& settings, unsigned workers,
+                           std::span<ReportWriter* const> writers, bool wantPeriods, std::string_view inputName,
+                           const RunConsole& out) {
     const auto length = static_cast<std::uint32_t>(letters.size());
     const std::uint32_t partLength = settings.partLength;
     const SearchSettings search{partLength, settings.peakFilter, settings.keyLength, settings.softMask};
@@ -48,8 +50,8 @@ std::uint64_t searchInParts(std::string_view letters, const Settings& settings, 
 
     // Each worker keeps one search workspace for all its parts; at most two
     // parts per worker wait to be written.
-    std::uint64_t lowerCaseInvalid = 0;
     std::vector<RepeatSearch> searches(workers < partCount ? workers : static_cast<unsigned>(partCount));
+    SearchCounts counts;
     runInPartOrder<SearchedPart>(
         partCount, workers, 2 * workers,
         [&](unsigned worker, std::uint64_t part) {
@@ -57,6 +59,11 @@ std::uint64_t searchInParts(std::string_view letters, const Settings& settings, 
             SearchedPart searched;
             searched.list = searches[worker].findRepeats(letters.data() + start, lettersOf(part), start, search,
                                                          searched.messages);
+            // On the worker, so that the thread writing the reports waits no longer.
+            searched.identities.resize(searched.list.count());
+            for (std::uint32_t i = 0; i < searched.list.count(); ++i) {
+                searched.identities[i] = copyIdentity(searched.list.record(i), letters, settings.softMask);
+            }
             if (!settings.softMask && !searched.messages.empty()) {
                 searched.lowerCaseInvalid = lowerCaseLetters(letters.data() + start, lettersOf(part));
             }
@@ -67,12 +74,17 @@ std::uint64_t searchInParts(std::string_view letters, const Settings& settings, 
             return searched;
         },
         [&](std::uint64_t part, SearchedPart& searched) {
-            lowerCaseInvalid += searched.lowerCaseInvalid;
+            counts.lowerCaseInvalid += searched.lowerCaseInvalid;
             if (!searched.messages.empty()) progress.clear();
             out.console << searched.messages;
-            for (ReportWriter* writer : writers) writer->addPart(searched.list, searched.periods);
+            const PartRepeats found{searched.list, searched.identities, searched.periods};
+            for (ReportWriter* writer : writers) writer->addPart(found);
+            counts.repeats += searched.list.count();
+            for (const CopyIdentity identity : searched.identities) {
+                if (identity.tenths >= kAlikeIdentityTenths) ++counts.alike;
+            }
             progress.partDone(lettersOf(part), millisecondsNow());
         });
     progress.clear();
-    return lowerCaseInvalid;
+    return counts;
 }

@@ -40,9 +40,19 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
             writeInvalidLetterMessages(sequence.text.get(), sequence.length,
                                        keycoding::letterCodes(settings.softMask), console, threads);
         }
-        if (!writeGrmFile(map, request.maxLength, outputNaming, console, input)) maps.written = false;
-        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, outputNaming, name, console, input)) {
-            maps.written = false;
+        // "-grm" and "-grm-M" write the same file, the later one over the earlier.
+        const auto wrote = [&](bool written, std::string path) {
+            if (!written) {
+                maps.written = false;
+            } else if (std::find(maps.files.begin(), maps.files.end(), path) == maps.files.end()) {
+                maps.files.push_back(std::move(path));
+            }
+        };
+        wrote(writeGrmFile(map, request.maxLength, outputNaming, console, input),
+              grmFilePath(outputNaming, map.keyLength));
+        if (settings.writeGrmSvg) {
+            wrote(writeGrmPicture(map, request.maxLength, outputNaming, name, console, input),
+                  grmPicturePath(outputNaming, map.keyLength));
         }
     }
     if (keepForPage && maps.counted) {

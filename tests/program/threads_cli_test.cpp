@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,8 @@ struct WorkersCase {
 
 TEST(ThreadsCli, EveryOutputIsTheSameForOneAndFourWorkers) {
     const WorkersCase cases[] = {
-        {"small parts, each yielding repeats", 60000, {"-rtf", "-grm", "-partlen", "5000", "-GRMfilter", "60"}, 3},
+        {"small parts, each yielding repeats", 60000,
+         {"-rtf", "-grm", "-bed", "-partlen", "5000", "-GRMfilter", "60"}, 4},
         // Long enough that the repeat map is counted in stretches and its
         // messages formatted in blocks on the workers.
         {"every report", 9000000, {"-rtf", "-grm", "-grmsvg", "-bed", "-html"}, 6},
@@ -106,6 +108,17 @@ TEST(ThreadsCli, EveryOutputIsTheSameForOneAndFourWorkers) {
         EXPECT_NE(console[0].find("Invalid letter"), std::string::npos) << test.what;
         EXPECT_TRUE(outputs[0] == outputs[1]) << test.what << ": the files differ";
         EXPECT_TRUE(console[0] == console[1]) << test.what << ": the console differs";
+        // The copy identities are computed by the workers, each part on its
+        // own: repeats of several identities, or the comparison says little.
+        const std::string& bed = outputs[0]["mixed_Tandems.bed"];
+        std::set<std::string> identities;
+        for (std::size_t line = 0; line < bed.size();) {
+            const std::size_t end = bed.find('\n', line);
+            const std::size_t tab = bed.rfind('\t', end);
+            identities.insert(bed.substr(tab + 1, end - tab - 1));
+            line = end + 1;
+        }
+        EXPECT_GE(identities.size(), 3u) << test.what;
     }
 }
 
