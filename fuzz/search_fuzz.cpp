@@ -9,7 +9,10 @@
 // invalid letters. When the input asks, each part is searched once more by a
 // fresh findRepeatsInPart, which must agree (nothing of an earlier search
 // may leak into a later one). A soft-masked search must find exactly what
-// the search finds in the same letters in upper case.
+// the search finds in the same letters in upper case. The copy identity of
+// every record is taken over the whole sequence in a buffer of exactly its
+// size (copies may run past the end): it compares no more letters than the
+// further copies hold, and soft-masked it equals that of the upper case.
 //
 // Input: byte 0 the key length (1..20 below 128, the byte itself above),
 // bytes 1-4 the part length (0 counts as 1), bytes 5-8 the peak filter,
@@ -23,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "detect/copy_identity.h"
 #include "detect/find_repeats.h"
 #include "fuzz_letters.h"
 
@@ -45,6 +49,19 @@ void checkPartResult(const RepeatList& list, std::uint32_t offset, std::uint32_t
             check(copies[c].start >= offset && copies[c].start - offset < letterCount);
             if (c > 0) check(copies[c].start > copies[c - 1].start);
         }
+    }
+}
+
+void checkIdentities(const RepeatList& list, std::string_view sequence, std::string_view upperSequence,
+                     bool softMask) {
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+        const auto copies = list.record(i);
+        const CopyAgreement agreement = compareCopies(copies, sequence, softMask);
+        std::uint64_t furtherLetters = copies.size() == 1 ? copies[0].length : 0;
+        for (std::size_t c = 1; c < copies.size(); ++c) furtherLetters += copies[c].length;
+        check(agreement.agreeing <= agreement.compared && agreement.compared <= furtherLetters);
+        check(identityOf(agreement).tenths <= 1000);
+        if (softMask) check(copyIdentity(copies, upperSequence, false) == identityOf(agreement));
     }
 }
 
@@ -80,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto length = static_cast<std::uint32_t>(letters.size());
     const std::uint32_t lastPart = length / settings.partLength;
+    // The whole sequence in a buffer of exactly its size, for the identities.
+    const std::unique_ptr<char[]> wholeLetters(new char[length]);
+    std::copy_n(letters.data(), length, wholeLetters.get());
+    const std::string_view whole(wholeLetters.get(), length);
+    const std::string upperWhole = settings.softMask ? fuzzletters::unmasked(letters) : std::string();
     static RepeatSearch search;
     for (std::uint32_t part = 0; part <= lastPart; ++part) {
         const std::uint32_t offset = part * settings.partLength;  // below length + 1: no overflow
@@ -92,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view partView = std::string_view(letters).substr(offset, letterCount);
         check(messages == fuzzletters::invalidLetterMessages(partView, settings.softMask));
         checkPartResult(found, offset, letterCount);
+        checkIdentities(found, whole, upperWhole, settings.softMask);
 
         if (settings.softMask) {
             const std::string upper = fuzzletters::unmasked(partView);

@@ -22,6 +22,19 @@ std::string wordAt(const char* const* words, int index) {
 
 }  // namespace
 
+CommandWords takeOutQuiet(int argc, const char* const* argv) {
+    CommandWords command;
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] != nullptr && std::string_view(argv[i]) == "-quiet") {
+            command.quiet = true;
+        } else {
+            command.words.push_back(argv[i]);
+        }
+    }
+    command.words.push_back(nullptr);
+    return command;
+}
+
 bool isSwitchWord(std::string_view word) {
     return std::find(kSwitches.begin(), kSwitches.end(), word) != kSwitches.end() || word.starts_with("-grm-");
 }

@@ -14,6 +14,19 @@ struct CommandLine {
     std::vector<std::string> unknownWords;  // neither a switch, nor a switch's value, nor an input
 };
 
+// The command line (argv, the program's name first) without its "-quiet"
+// words. "-quiet" (no summary of each input on standard error) may stand
+// anywhere, also last, where an input stands otherwise, and changes nothing
+// else: taken out before anything else is read, it is neither an input nor
+// one of the switch words the HTML report shows.
+struct CommandWords {
+    std::vector<const char*> words;  // argv without "-quiet", then a null word (not counted)
+    bool quiet = false;              // some word was "-quiet"
+
+    int count() const { return static_cast<int>(words.size()) - 1; }
+};
+CommandWords takeOutQuiet(int argc, const char* const* argv);
+
 // Reads the `count` words after the program name (at least one). The last
 // word is always an input, as it has always been. Every earlier word that is
 // not a switch (see scanSwitches) nor the value of one ("-kslen", "-partlen",

@@ -13,6 +13,7 @@ constexpr std::string_view kMoreLines[] = {
     "\n\t\t\t\t\t\t\t-softmask           Lower-case a, c, g, t, n are bases, as in soft-masked genomes.",
     "\n\t\t\t\t\t\t\t-threads N          N workers search at once (default and 0: one per hardware thread).",
     "\n\t\t\t\t\t\t\t-outdir DIR         Write every output into DIR (made when missing), not beside the input.",
+    "\n\t\t\t\t\t\t\t-quiet              No summary of each input on standard error (may stand anywhere).",
     "\n\t\t\t\t\t\t\t-                   As an input: read standard input (outputs named stdin_...).",
     "\n\t\t\t\t\t\t\tFILE ...            Several inputs are analysed in turn with the same switches.",
     "\n\t\t\t\t\t\t\t--version           Print the version.",

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::cout << std::unitbuf;
     int status = 1;
     try {
-        status = runTandemscan(argc, argv, std::cout);
+        status = runTandemscan(argc, argv, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cout << fixedtext::kOutOfMemory;
         status = 1;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <iostream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,13 @@ void viewReport(const std::string& reportPath) {
 std::ostream* progressTerminal() { return ::isatty(STDERR_FILENO) ? &std::cerr : nullptr; }
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
+
+bool standardOutputAndErrorShareOneFile() {
+    struct stat output {};
+    struct stat error {};
+    if (::fstat(STDOUT_FILENO, &output) != 0 || ::fstat(STDERR_FILENO, &error) != 0) return false;
+    return output.st_dev == error.st_dev && output.st_ino == error.st_ino;
+}
 
 void waitForEnterIfInteractive(std::ostream& console) {
     if (!::isatty(STDIN_FILENO)) return;

@@ -34,6 +34,10 @@ std::ostream* progressTerminal();
 // True when standard output is a terminal.
 bool standardOutputIsTerminal();
 
+// True when standard output and standard error reach the same terminal,
+// pipe or file (as "2>&1" makes them).
+bool standardOutputAndErrorShareOneFile();
+
 // After a start without arguments: when standard input is a terminal, asks
 // for Enter and waits for one line; otherwise returns at once.
 void waitForEnterIfInteractive(std::ostream& console);

@@ -47,8 +47,11 @@ InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& c
     return parts;
 }
 
-int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
+int runTandemscan(int commandCount, const char* const* commandWords, std::ostream& console, std::ostream& errors) {
     const std::int64_t start = millisecondsNow();
+    const CommandWords command = takeOutQuiet(commandCount, commandWords);
+    const int argc = command.count();
+    const char* const* argv = command.words.data();
     if (argc <= 1) {
         console << fixedtext::kStartFromCommandPrompt << std::flush;
         platform::waitForEnterIfInteractive(console);
@@ -74,7 +77,8 @@ int runTandemscan(int argc, const char* const* argv, std::ostream& console) {
         return 1;
     }
 
-    const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal()};
+    const RunConsole out{console, platform::progressTerminal(), platform::standardOutputIsTerminal(),
+                         command.quiet ? nullptr : &errors, platform::standardOutputAndErrorShareOneFile()};
     bool succeeded = true;
     std::vector<std::string> viewable;
     for (const std::string& input : line.inputs) {

@@ -18,5 +18,7 @@ InputPathParts splitInputPath(int argc, const char* const* argv, std::ostream& c
 // The whole run: the order of work of the program. Returns the exit status:
 // 0 when every file was read and written, 1 otherwise. "--version" or
 // "-version" as the only argument prints "tandemscan " and the version on a
-// line of its own, and nothing else.
-int runTandemscan(int argc, const char* const* argv, std::ostream& console);
+// line of its own, and nothing else. `console` is standard output; the
+// summary of each input goes to `errors` (standard error) unless a word is
+// "-quiet", which is taken out of the command line first.
+int runTandemscan(int argc, const char* const* argv, std::ostream& console, std::ostream& errors);

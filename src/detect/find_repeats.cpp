@@ -16,9 +16,15 @@ std::uint32_t peakThreshold(std::uint32_t letterCount, const SearchSettings& set
 RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                                      const SearchSettings& settings, std::string& messages) {
     periods_.clear();
-    if (keycoding::usableKeyLength(settings.keyLength) <= keycoding::kShortKeyMaxLength)
-        return findWithShortKeys(letters, letterCount, offset, settings, messages);
-    return findWithKeyTable(letters, letterCount, offset, settings, messages);
+    // The messages are gathered in memory kept from part to part and handed
+    // over in one piece: a string grown message by message takes fresh
+    // memory at every doubling, which costs far more than the messages.
+    messageRoom_.clear();
+    RepeatList repeats = keycoding::usableKeyLength(settings.keyLength) <= keycoding::kShortKeyMaxLength
+                             ? findWithShortKeys(letters, letterCount, offset, settings, messageRoom_)
+                             : findWithKeyTable(letters, letterCount, offset, settings, messageRoom_);
+    messages += messageRoom_;
+    return repeats;
 }
 
 void RepeatSearch::findPeriods(std::uint32_t letterCount, const SearchSettings& settings) {

@@ -74,4 +74,5 @@ private:
     std::vector<std::uint32_t> periods_;
     CandidateCollector candidates_;
     std::vector<KeyOccurrence> occurrences_;
+    std::string messageRoom_;  // the messages of the part being searched
 };

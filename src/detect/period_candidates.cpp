@@ -73,13 +73,27 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
     const std::uint64_t* isPeriod = periodBits_.data();
     pairs_.clear();
     const std::uint32_t* previous = index.previousDistances();
-    for (std::uint32_t position = 0; position < letterCount; ++position) {
-        const std::uint32_t distance = previous[position];
-        if (distance >= bitCount || (isPeriod[distance / 64] >> (distance % 64) & 1) == 0) continue;
-        const auto slot = static_cast<std::uint32_t>(std::lower_bound(periods.begin(), periods.end(), distance) -
-                                                     periods.begin()) + 1;
-        const std::uint32_t start = position - distance;
-        pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
+    // Nearly every distance lies outside the span of the periods: blocks of
+    // 16 are ruled out at once (a loop the compiler turns into vector
+    // instructions), so the pass runs at the speed of reading the distances.
+    const std::uint32_t lowest = periods.front();
+    const std::uint32_t spread = periods.back() - lowest;
+    constexpr std::uint32_t kBlock = 16;
+    for (std::uint32_t block = 0; block < letterCount; block += kBlock) {
+        const std::uint32_t end = letterCount - block > kBlock ? block + kBlock : letterCount;
+        if (end - block == kBlock) {
+            std::uint32_t inSpan = 0;
+            for (std::uint32_t k = 0; k < kBlock; ++k) inSpan |= previous[block + k] - lowest <= spread;
+            if (inSpan == 0) continue;
+        }
+        for (std::uint32_t position = block; position < end; ++position) {
+            const std::uint32_t distance = previous[position];
+            if (distance >= bitCount || (isPeriod[distance / 64] >> (distance % 64) & 1) == 0) continue;
+            const auto slot = static_cast<std::uint32_t>(
+                                  std::lower_bound(periods.begin(), periods.end(), distance) - periods.begin()) + 1;
+            const std::uint32_t start = position - distance;
+            pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
+        }
     }
     if (pairs_.empty()) return lists_;
 

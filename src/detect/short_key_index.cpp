@@ -11,66 +11,109 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     if (previous_.size() < letterCount) previous_.resize(letterCount);
     histogram.keyLength = keyLength_;
     histogram.size = 0;
-    histogram.counts.clear();
     keyCount_ = 0;
-    if (letterCount == 0) return;
+    if (letterCount == 0) {
+        histogram.counts.clear();
+        return;
+    }
 
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
     std::uint32_t distinctKeys = 0;
     // First the links alone: the table of last positions stays in the
-    // core's cache and the distances are written in order. The window walk
-    // is the key scan's (shift, add, mask; an N restarts the window, any
-    // other letter outside A, C, G, T is reported and counts as A), written
-    // out so that its state stays in registers.
+    // core's cache and the distances are written in order.
+    const auto link = [&](std::uint32_t key, std::uint32_t position) {
+        const std::uint32_t before = last[key];
+        last[key] = position;
+        distinctKeys += before == kNone;
+        previous[position] = before == kNone ? 0 : position - before;
+    };
+    // The codes of the letters read so far, two bits each, the latest
+    // lowest: the key of the window ending at a letter is its last 2k bits.
+    // Four letters at a time are packed apart from it and shifted in at
+    // once, and their four keys are cut from the result independently:
+    // shifting one letter at a time would chain every key to the one before
+    // and make the processor wait on that chain.
     const std::uint32_t mask = keycoding::keyMask(keyLength_);
     const auto window = static_cast<std::uint32_t>(keyLength_);
-    std::uint32_t key = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(letters);
+    std::uint32_t recent = 0;
     std::uint32_t run = 0;  // letters since the last N (or the start)
-    for (std::uint32_t j = 0; j < letterCount; ++j) {
-        std::uint32_t code = codes[static_cast<unsigned char>(letters[j])];
+    std::uint32_t j = 0;
+    while (j < letterCount) {
+        if (letterCount - j >= 4 && run + 1 >= window) {
+            const std::uint32_t c0 = codes[bytes[j]];
+            const std::uint32_t c1 = codes[bytes[j + 1]];
+            const std::uint32_t c2 = codes[bytes[j + 2]];
+            const std::uint32_t c3 = codes[bytes[j + 3]];
+            if ((c0 | c1 | c2 | c3) <= 3) [[likely]] {
+                recent = (recent << 8) | (c0 << 6) | (c1 << 4) | (c2 << 2) | c3;
+                const std::uint32_t position = j + 1 - window;
+                link((recent >> 6) & mask, position);
+                link((recent >> 4) & mask, position + 1);
+                link((recent >> 2) & mask, position + 2);
+                link(recent & mask, position + 3);
+                run += 4;
+                j += 4;
+                continue;
+            }
+        }
+        // One letter at a time near an N, an invalid letter or the end. An N
+        // restarts the window; any other letter outside A, C, G, T is
+        // reported and counts as A (the key scan's rules).
+        std::uint32_t code = codes[bytes[j]];
         if (code > 3) [[unlikely]] {
             if (code == keycoding::kBreak) {
                 run = 0;
                 // No window starts here.
                 if (j + 1 >= window) previous[j + 1 - window] = 0;
+                ++j;
                 continue;
             }
             keycoding::appendInvalidLetterMessage(messages, j);
             code = 0;
         }
-        key = ((key << 2) | code) & mask;
+        recent = (recent << 2) | code;
         if (++run < window) {
             if (j + 1 >= window) previous[j + 1 - window] = 0;  // a window broken by an N
-            continue;
+        } else {
+            link(recent & mask, j + 1 - window);
         }
-        const std::uint32_t position = j + 1 - window;
-        const std::uint32_t before = last[key];
-        last[key] = position;
-        distinctKeys += before == kNone;
-        previous[position] = before == kNone ? 0 : position - before;
+        ++j;
     }
     // The last k - 1 positions start no window.
     for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
         previous[position] = 0;
     keyCount_ = distinctKeys;
-    if (distinctKeys == 0) return;
+    if (distinctKeys == 0) {
+        histogram.counts.clear();
+        return;
+    }
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is
     // counted once, at its second occurrence; every distance is below the
-    // letter count.
-    histogram.counts.assign(letterCount, 0);
-    std::uint32_t* const counts = histogram.counts.data();
+    // letter count. The increments land anywhere among a million counters:
+    // counted in bytes, those stay in the core's second-level cache, where
+    // four-byte counters would not. A byte that wraps round is listed, and
+    // the list adds its 256s when the bytes are widened.
+    narrowCounts_.assign(letterCount, 0);
+    wrapped_.clear();
+    std::uint8_t* const narrow = narrowCounts_.data();
     std::uint32_t largest = 0;
     for (std::uint32_t position = 0; position < letterCount; ++position) {
         const std::uint32_t distance = previous[position];
-        ++counts[distance];
+        if (++narrow[distance] == 0) [[unlikely]] wrapped_.push_back(distance);
         largest = std::max(largest, distance);
     }
+    // Every counter up to the largest distance is written below: the
+    // counters of the last part are not cleared first.
+    histogram.size = largest + 1;
+    histogram.counts.resize(histogram.size);
+    std::uint32_t* const counts = histogram.counts.data();
+    for (std::uint32_t distance = 0; distance <= largest; ++distance) counts[distance] = narrow[distance];
+    for (const std::uint32_t distance : wrapped_) counts[distance] += 256;
     // Counter 0 counted the positions without a pair too; it holds the last
     // occurrence of every key, which has no next one.
     counts[0] = distinctKeys;
-    histogram.size = largest + 1;
-    histogram.counts.resize(histogram.size);
 }

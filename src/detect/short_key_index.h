@@ -53,6 +53,8 @@ private:
     std::uint32_t keyCount_ = 0;  // distinct keys of the last build
     std::vector<std::uint32_t> last_;  // per key
     std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> previous_;  // per position
+    std::vector<std::uint8_t> narrowCounts_;  // per distance, modulo 256
+    std::vector<std::uint32_t> wrapped_;      // a distance each time its narrow counter wrapped round
 };
 
 // The key of the window of `keyLength` letters at `letters`, which no N

@@ -32,7 +32,7 @@ struct LoadOptions {
     unsigned threads = 1;  // threads the load may use; 1 reads the file in order on the calling thread
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads
     std::uint64_t maxLetters = kMaxSequenceLetters;  // a longer sequence is refused as too long
-    std::string_view shownAs;  // the input as the console names it; "" = its path (kept alive by the caller)
+    std::string_view shownAs{};  // the input as the console names it; "" = its path (kept alive by the caller)
     // When set, the content is read in order and this is called on the
     // loading thread as letters are kept: the first `letters` characters at
     // `text` are final and stay where they are (the text is never moved or
@@ -40,7 +40,7 @@ struct LoadOptions {
     // `letters` only grows; what the load finally keeps, or whether it keeps
     // anything, is told by its status and the sequence as usual; a load
     // that fails leaves its text allocated (with length 0) for those readers.
-    std::function<void(const char* text, std::uint64_t letters)> onLetters;
+    std::function<void(const char* text, std::uint64_t letters)> onLetters{};
 };
 
 // Reads a headered file: the first line is the header (its first 255

@@ -10,6 +10,7 @@
 #include "detect/key_scan.h"
 #include "detect/key_sort.h"
 #include "detect/message_sink.h"
+#include "repeatmap/invalid_letters.h"
 #include "repeatmap/short_key_map.h"
 
 
@@ -29,27 +30,23 @@ constexpr std::uint32_t kMinChunkEntries = std::uint32_t{1} << 22;
 // table (4^k slots, 256 KiB at most): each occurrence adds its distance from
 // the previous occurrence of its key, which counts every pair of consecutive
 // occurrences once, as the key order does, without any table of keys.
-DistanceHistogram mapByShortKeys(const char* text, std::uint32_t length, int k, std::ostream& console,
-                                 const keycoding::CodeTable& codes) {
+DistanceHistogram mapByShortKeys(const char* text, std::uint32_t length, int k, const keycoding::CodeTable& codes) {
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // never a position: positions stay below length
     std::vector<std::uint32_t> lastPosition(std::size_t{1} << (2 * k), kNone);
     DistanceHistogram map;
     map.keyLength = k;
     DistanceCounts& counts = map.counts;
-    {
-        MessageSink messages(console);
-        keycoding::forEachKey(
-            text, length, k, codes,
-            [&](std::uint32_t key, std::uint32_t position) {
-                const std::uint32_t previous = lastPosition[key];
-                lastPosition[key] = position;
-                if (previous == kNone) return;
-                const std::uint32_t distance = position - previous;
-                if (distance >= counts.size()) counts.resize(std::size_t{distance} + 1);
-                ++counts[distance];
-            },
-            [&](std::uint32_t index) { messages.invalidLetter(index); });
-    }
+    keycoding::forEachShortKey(
+        text, length, k, codes,
+        [&](std::uint32_t key, std::uint32_t position) {
+            const std::uint32_t previous = lastPosition[key];
+            lastPosition[key] = position;
+            if (previous == kNone) return;
+            const std::uint32_t distance = position - previous;
+            if (distance >= counts.size()) counts.resize(std::size_t{distance} + 1);
+            ++counts[distance];
+        },
+        [](std::uint32_t) {});
     // Counter 0: the last occurrence of every key that occurs.
     std::uint32_t distinctKeys = 0;
     for (const std::uint32_t position : lastPosition) distinctKeys += position != kNone;
@@ -158,19 +155,38 @@ DistanceHistogram computeRepeatMapInChunks(const char* text, std::uint32_t lengt
     return map;
 }
 
-DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
-                                   bool softMask, unsigned threads) {
+namespace {
+
+// Chunks of a quarter of the keys (4 Mi at least): far less memory than a
+// table of all keys, for three more passes over the letters.
+DistanceHistogram computeRepeatMapInKeyChunks(const char* text, std::uint32_t length, int k, std::ostream& console,
+                                              bool softMask) {
+    const std::uint32_t keys = length >= static_cast<std::uint32_t>(k) ? length - k + 1 : 0;
+    return computeRepeatMapInChunks(text, length, k, console, std::max(keys / 4 + 1, kMinChunkEntries), softMask);
+}
+
+}  // namespace
+
+DistanceHistogram countRepeatMap(const char* text, std::uint32_t length, int keyLength, bool softMask,
+                                 unsigned threads) {
     const int k = keycoding::usableKeyLength(keyLength);
     if (k <= keycoding::kShortKeyMaxLength) {
         // Several threads pay off only when each has millions of letters.
         const std::uint32_t stretches = std::min<std::uint32_t>(threads, length / kLettersPerStretch);
         if (stretches > 1)
-            return mapShortKeysInStretches(text, length, k, keycoding::letterCodes(softMask), console, stretches,
-                                           stretches);
-        return mapByShortKeys(text, length, k, console, keycoding::letterCodes(softMask));
+            return countShortKeysInStretches(text, length, k, keycoding::letterCodes(softMask), stretches, stretches);
+        return mapByShortKeys(text, length, k, keycoding::letterCodes(softMask));
     }
-    // Chunks of a quarter of the keys (4 Mi at least): far less memory than a
-    // table of all keys, for three more passes over the letters.
-    const std::uint32_t keys = length >= static_cast<std::uint32_t>(k) ? length - k + 1 : 0;
-    return computeRepeatMapInChunks(text, length, k, console, std::max(keys / 4 + 1, kMinChunkEntries), softMask);
+    std::ostream nowhere(nullptr);
+    return computeRepeatMapInKeyChunks(text, length, k, nowhere, softMask);
+}
+
+DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
+                                   bool softMask, unsigned threads) {
+    const int k = keycoding::usableKeyLength(keyLength);
+    if (k <= keycoding::kShortKeyMaxLength) {
+        writeInvalidLetterMessages(text, length, keycoding::letterCodes(softMask), console, threads);
+        return countRepeatMap(text, length, k, softMask, threads);
+    }
+    return computeRepeatMapInKeyChunks(text, length, k, console, softMask);
 }

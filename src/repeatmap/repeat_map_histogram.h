@@ -21,10 +21,16 @@
 // a sixteenth of that.
 //
 // Keys of up to 8 letters are counted on up to `threads` threads (the
-// calling one included) when the sequence is long enough to gain from it;
-// the result and the messages are the same.
+// calling one included) when the sequence is long enough to gain from it,
+// and their messages are formatted on them; the result and the messages are
+// the same.
 DistanceHistogram computeRepeatMap(const char* text, std::uint32_t length, int keyLength, std::ostream& console,
                                    bool softMask = false, unsigned threads = 1);
+
+// The same map without the messages (for keys of more than 8 letters they
+// are still made, and dropped).
+DistanceHistogram countRepeatMap(const char* text, std::uint32_t length, int keyLength, bool softMask,
+                                 unsigned threads);
 
 // The same through a table of (key, position) entries, whatever the key
 // length, holding at most `maxChunkEntries` keys at a time (more only where

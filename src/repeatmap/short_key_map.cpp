@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
-#include "detect/key_scan.h"
-#include "detect/message_sink.h"
 #include "common/task_threads.h"
+#include "detect/key_scan.h"
+#include "repeatmap/invalid_letters.h"
 
 namespace {
 
@@ -17,9 +17,8 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // never a position: positions sta
 // whole sequence.
 constexpr std::uint32_t kDenseDistances = std::uint32_t{1} << 20;
 
-// A stretch lists at most this many invalid letters; one with more has its
-// letters looked through again when the messages are written.
-constexpr std::size_t kListedInvalidLetters = std::size_t{1} << 16;
+// Counters added up by one task of the merge.
+constexpr std::size_t kMergeRange = std::size_t{1} << 16;
 
 // What one stretch of window starts [begin, end) found.
 struct Stretch {
@@ -27,10 +26,13 @@ struct Stretch {
     std::uint32_t end = 0;
     std::vector<std::uint32_t> first;  // per key: its first window start in the stretch, or kNone
     std::vector<std::uint32_t> last;   // per key: its last one, or kNone
-    DistanceCounts counts;             // pairs inside the stretch, distance below kDenseDistances
+    // The pairs inside the stretch at distances below kDenseDistances,
+    // counted in bytes: a million of them stay in the core's cache, where
+    // four-byte counters would not. A byte that wraps round is listed.
+    std::vector<std::uint8_t> counts;
+    std::vector<std::uint32_t> wrapped;  // a distance each time its counter wrapped round
+    std::size_t countsUsed = 0;          // largest distance counted there + 1
     std::vector<std::uint32_t> longDistances;  // the others
-    std::vector<std::uint32_t> invalidLetters;  // their indices, up to kListedInvalidLetters
-    bool moreInvalidLetters = false;           // more than that: look again
 };
 
 void countStretch(const char* text, std::uint32_t length, int k, const keycoding::CodeTable& codes,
@@ -40,15 +42,16 @@ void countStretch(const char* text, std::uint32_t length, int k, const keycoding
     stretch.last.assign(keyCount, kNone);
     std::uint32_t* const first = stretch.first.data();
     std::uint32_t* const last = stretch.last.data();
-    // The letters of every window that starts in the stretch; the walk
-    // reports only the letters of the stretch itself, so that each letter is
-    // reported by exactly one stretch.
+    // The letters of every window that starts in the stretch.
     const std::uint32_t begin = stretch.begin;
-    const std::uint32_t end = stretch.end;
     const std::uint32_t walked = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{end} + static_cast<std::uint32_t>(k) - 1, length) - begin);
-    DistanceCounts& counts = stretch.counts;
-    keycoding::forEachKey(
+        std::min<std::uint64_t>(std::uint64_t{stretch.end} + static_cast<std::uint32_t>(k) - 1, length) - begin);
+    // No distance inside the stretch reaches the letters walked: the
+    // counters are made once, never grown.
+    stretch.counts.assign(std::min(kDenseDistances, std::max(walked, 1u)), 0);
+    std::uint8_t* const counts = stretch.counts.data();
+    std::uint32_t largest = 0;
+    keycoding::forEachShortKey(
         text + begin, walked, k, codes,
         [&](std::uint32_t key, std::uint32_t offset) {
             const std::uint32_t position = begin + offset;
@@ -63,57 +66,41 @@ void countStretch(const char* text, std::uint32_t length, int k, const keycoding
                 stretch.longDistances.push_back(distance);
                 return;
             }
-            if (distance >= counts.size()) counts.resize(std::size_t{distance} + 1);
-            ++counts[distance];
+            if (++counts[distance] == 0) [[unlikely]] stretch.wrapped.push_back(distance);
+            largest = std::max(largest, distance);
         },
-        [&](std::uint32_t offset) {
-            if (begin + offset >= end) return;
-            if (stretch.invalidLetters.size() < kListedInvalidLetters) {
-                stretch.invalidLetters.push_back(begin + offset);
-            } else {
-                stretch.moreInvalidLetters = true;
-            }
-        });
+        [](std::uint32_t) {});
+    stretch.countsUsed = std::size_t{largest} + 1;
 }
 
 }  // namespace
 
-DistanceHistogram mapShortKeysInStretches(const char* text, std::uint32_t length, int keyLength,
-                                          const keycoding::CodeTable& codes, std::ostream& console,
-                                          unsigned threads, unsigned stretchCount) {
+DistanceHistogram countShortKeysInStretches(const char* text, std::uint32_t length, int keyLength,
+                                            const keycoding::CodeTable& codes, unsigned threads,
+                                            unsigned stretchCount) {
     const int k = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
+    threads = std::max(threads, 1u);
     DistanceHistogram map;
     map.keyLength = k;
-    // Every letter belongs to one stretch, as the start of a window or not.
+    // Every window start belongs to one stretch.
     stretchCount = std::max(1u, std::min<unsigned>(stretchCount, std::max<std::uint32_t>(length, 1)));
     std::vector<Stretch> stretches(stretchCount);
     for (unsigned s = 0; s < stretchCount; ++s) {
         stretches[s].begin = static_cast<std::uint32_t>(std::uint64_t{length} * s / stretchCount);
         stretches[s].end = static_cast<std::uint32_t>(std::uint64_t{length} * (s + 1) / stretchCount);
     }
-    runTasksOnThreads(std::max(threads, 1u), stretchCount,
+    runTasksOnThreads(threads, stretchCount,
                       [&](unsigned, std::size_t s) { countStretch(text, length, k, codes, stretches[s]); });
 
-    // The stretches in order: their messages, their own pairs, and for each
-    // key the pair from its last occurrence so far to its first in the next
-    // stretch that has it.
-    {
-        MessageSink messages(console);
-        for (const Stretch& stretch : stretches) {
-            if (!stretch.moreInvalidLetters) {
-                for (const std::uint32_t index : stretch.invalidLetters) messages.invalidLetter(index);
-                continue;
-            }
-            for (std::uint32_t index = stretch.begin; index < stretch.end; ++index) {
-                if (codes[static_cast<unsigned char>(text[index])] == keycoding::kInvalid) messages.invalidLetter(index);
-            }
-        }
-    }
+    // The stretches in order: for each key the pair from its last
+    // occurrence so far to its first in the next stretch that has it.
     std::size_t longest = 0;
+    std::size_t dense = 0;  // counters that some stretch counted
     for (const Stretch& stretch : stretches) {
-        longest = std::max(longest, stretch.counts.size());
+        dense = std::max(dense, stretch.countsUsed);
         for (const std::uint32_t distance : stretch.longDistances) longest = std::max<std::size_t>(longest, distance + std::size_t{1});
     }
+    longest = std::max(longest, dense);
     const std::size_t keyCount = std::size_t{1} << (2 * k);
     std::vector<std::uint32_t> lastSoFar(keyCount, kNone);
     std::vector<std::uint32_t> spanning;  // distances of pairs across stretches
@@ -131,16 +118,36 @@ DistanceHistogram mapShortKeysInStretches(const char* text, std::uint32_t length
     for (const std::uint32_t position : lastSoFar) distinctKeys += position != kNone;
     if (distinctKeys == 0) return map;
 
+    // The stretches' counters added up in ranges of distances, one range a
+    // task, so that the sum takes no longer than one stretch's share.
     DistanceCounts& counts = map.counts;
     counts.assign(std::max<std::size_t>(longest, 1), 0);
-    for (Stretch& stretch : stretches) {
-        for (std::size_t d = 0; d < stretch.counts.size(); ++d) counts[d] += stretch.counts[d];
+    const std::size_t ranges = (dense + kMergeRange - 1) / kMergeRange;
+    runTasksOnThreads(std::min<std::size_t>(threads, std::max<std::size_t>(ranges, 1)), ranges,
+                      [&](unsigned, std::size_t range) {
+                          const std::size_t from = range * kMergeRange;
+                          const std::size_t to = std::min(dense, from + kMergeRange);
+                          std::uint32_t* const sum = counts.data();
+                          for (const Stretch& stretch : stretches) {
+                              const std::uint8_t* const own = stretch.counts.data();
+                              const std::size_t end = std::min(to, stretch.countsUsed);
+                              for (std::size_t d = from; d < end; ++d) sum[d] += own[d];
+                          }
+                      });
+    for (const Stretch& stretch : stretches) {
+        for (const std::uint32_t distance : stretch.wrapped) counts[distance] += 256;
         for (const std::uint32_t distance : stretch.longDistances) ++counts[distance];
-        DistanceCounts().swap(stretch.counts);
     }
     for (const std::uint32_t distance : spanning) ++counts[distance];
     // Counter 0: the last occurrence of every key that occurs.
     counts[0] += distinctKeys;
     map.size = static_cast<std::uint32_t>(counts.size());
     return map;
+}
+
+DistanceHistogram mapShortKeysInStretches(const char* text, std::uint32_t length, int keyLength,
+                                          const keycoding::CodeTable& codes, std::ostream& console,
+                                          unsigned threads, unsigned stretches) {
+    writeInvalidLetterMessages(text, length, codes, console, threads);
+    return countShortKeysInStretches(text, length, keyLength, codes, threads, stretches);
 }

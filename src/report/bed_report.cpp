@@ -54,7 +54,7 @@ std::string bedSequenceName(std::string_view header, std::string_view namingPath
 }
 
 void appendBedRecord(std::string& out, std::string_view chrom, std::span<const RepeatCopy> copies,
-                     std::string_view sequence) {
+                     std::string_view sequence, CopyIdentity identity) {
     const RepeatCopy& first = copies.front();
     const RepeatCopy& last = copies.back();
     const std::uint64_t start = first.start;
@@ -84,6 +84,8 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
     reportfield::appendDecimal(out, first.length);
     out += '\t';
     reportfield::appendDecimal(out, copyCount);
+    out += '\t';
+    reportfield::appendTenths(out, identity.tenths);
     out += '\n';
 }
 
@@ -91,11 +93,12 @@ BedReport::BedReport(std::string path, std::string chrom, std::string_view seque
                      const FileIdentity& keepIntact)
     : ReportWriter(std::move(path), console, keepIntact), chrom_(std::move(chrom)), sequence_(sequence) {}
 
-void BedReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+void BedReport::addPart(const PartRepeats& part) {
     if (!created()) return;
+    const RepeatList& repeats = part.repeats;
     std::string pending;
     writeItemsInBlocks(file_, pending, repeats.count(), [&](std::string& out, std::uint32_t i) {
-        appendBedRecord(out, chrom_, repeats.record(i), sequence_);
+        appendBedRecord(out, chrom_, repeats.record(i), sequence_, part.identities[i]);
     });
     file_.writeRaw(pending);
 }

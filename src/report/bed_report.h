@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "detect/copy_identity.h"
 #include "detect/repeat_list.h"
 #include "report/report_writer.h"
 
 
 // The BED report: one line per repeat, in the order of the text report, for
-// tools that read genomic intervals. Eight tab-separated columns: chrom,
-// start, end (0-based, end excluded), name, score, strand ".", unit length,
-// number of copies. Plain LF line ends, no header line.
+// tools that read genomic intervals. Nine tab-separated columns (BED6+3,
+// described for converters in docs/tandemscan.as): chrom, start, end
+// (0-based, end excluded), name, score, strand ".", unit length, number of
+// copies, copy identity. Plain LF line ends, no header line.
 
 // The name of the sequence as the BED report's chrom column: the first word
 // of `header` after its ">" (blanks and tabs after ">" skipped, the word
@@ -29,10 +31,11 @@ std::string bedSequenceName(std::string_view header, std::string_view namingPath
 // of `sequence` (the whole sequence); name = the first copy's letters when
 // its length (the unit length) is at most 20 (bytes other than visible ASCII
 // become "_"), else the unit length + "bp"; score = the number of copies,
-// at most 1000; strand "."; the unit length; the number of copies. `copies`
+// at most 1000; strand "."; the unit length; the number of copies; the
+// copy identity `identity` in percent with one decimal ("95.0"). `copies`
 // are the record's copies in order (never empty).
 void appendBedRecord(std::string& out, std::string_view chrom, std::span<const RepeatCopy> copies,
-                     std::string_view sequence);
+                     std::string_view sequence, CopyIdentity identity);
 
 // The BED report of `sequence` (the whole sequence, which must outlive the
 // writer) at `path`, its lines naming the sequence `chrom` (see
@@ -41,7 +44,7 @@ class BedReport final : public ReportWriter {
 public:
     BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console,
               const FileIdentity& keepIntact = {});
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
 private:
     std::string chrom_;

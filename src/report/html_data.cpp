@@ -70,7 +70,8 @@ void appendPackedLetters(std::string& out, std::string_view letters) {
     out += '"';
 }
 
-void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart) {
+void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart,
+               CopyIdentity identity) {
     const RepeatCopy& first = copies.front();
     const RepeatCopy& last = copies.back();
     reportfield::appendDecimal(out, std::int64_t{first.start} - previousStart);
@@ -80,6 +81,8 @@ void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32
     reportfield::appendDecimal(out, first.length);
     out += ',';
     reportfield::appendDecimal(out, copies.size());
+    out += ',';
+    reportfield::appendDecimal(out, identity.tenths);
 }
 
 void appendLetters(std::string& out, std::span<const RepeatCopy> copies, std::string_view sequence) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "detect/copy_identity.h"
 #include "detect/repeat_list.h"
 
 // The repeat data of the HTML report, written as JSON into the page (safe
@@ -13,13 +14,15 @@
 // page loads, and their letters, read only when a repeat is shown.
 namespace htmldata {
 
-// Appends the table row of a repeat as four comma-separated numbers, the
+// Appends the table row of a repeat as five comma-separated numbers, the
 // first two relative, which keeps them short: the start of its first copy
 // minus `previousStart` (the start of the repeat before it in the part, 0
 // for the part's first), its end (the position of the last letter of its
-// last copy) minus its start, its unit length (the first copy's length) and
-// its number of copies. `copies` is never empty.
-void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart);
+// last copy) minus its start, its unit length (the first copy's length),
+// its number of copies and its copy identity in tenths of a percent
+// (0 to 1000). `copies` is never empty.
+void appendRow(std::string& out, std::span<const RepeatCopy> copies, std::uint32_t previousStart,
+               CopyIdentity identity);
 
 // Appends the letters of a repeat's copies as one JSON value, as the RTF
 // report shows them. `sequence` is the whole sequence; letters are taken

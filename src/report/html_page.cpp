@@ -117,15 +117,16 @@ void appendPageEnd(std::string& out, const PageEnd& end) {
 
     out += R"html(<section id="ts-repeats">
 <h2>Repeats</h2>
-<p class="note">Positions count from 0, as in the text report; the end is the last letter of the last copy. Click a repeat to see its copies, a column head to sort by it.</p>
+<p class="note">Positions count from 0, as in the text report; the end is the last letter of the last copy. Identity: the share of positions at which the further copies have the first copy's base (a lone copy: the letters that follow it). Click a repeat to see its copies, a column head to sort by it.</p>
 <div class="controls">
 <label>unit length from <input id="ts-min" type="number" min="0"></label>
 <label>to <input id="ts-max" type="number" min="0"></label>
+<label>identity at least <input id="ts-identity" type="number" min="0" max="100" step="0.1"> %</label>
 <label>rows per page <select id="ts-size"><option>25</option><option selected>100</option><option>500</option><option>1000</option></select></label>
 <span class="pager"><button type="button" id="ts-first" title="first page">&laquo;</button> <button type="button" id="ts-prev" title="previous page">&lsaquo;</button> <span id="ts-status"></span> <button type="button" id="ts-next" title="next page">&rsaquo;</button> <button type="button" id="ts-last" title="last page">&raquo;</button></span>
 </div>
 <table id="ts-table">
-<thead><tr><th><button type="button" data-col="0">start</button></th><th><button type="button" data-col="1">end</button></th><th><button type="button" data-col="2">unit length</button></th><th><button type="button" data-col="3">copies</button></th><th><button type="button" data-col="4">first copy</button></th></tr></thead>
+<thead><tr><th><button type="button" data-col="0">start</button></th><th><button type="button" data-col="1">end</button></th><th><button type="button" data-col="2">unit length</button></th><th><button type="button" data-col="3">copies</button></th><th><button type="button" data-col="4">identity %</button></th><th><button type="button" data-col="5">first copy</button></th></tr></thead>
 <tbody></tbody>
 </table>
 <noscript><p>The table of repeats needs JavaScript.</p></noscript>

@@ -45,8 +45,10 @@ HtmlReport::HtmlReport(std::string path, std::string_view inputPath, std::string
     file_.writeText(page);
 }
 
-void HtmlReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) {
+void HtmlReport::addPart(const PartRepeats& part) {
     if (!created()) return;
+    const RepeatList& repeats = part.repeats;
+    const std::span<const std::uint32_t> periods = part.periods;
     std::vector<std::uint32_t> merged;
     merged.reserve(periods_.size() + periods.size());
     std::set_union(periods_.begin(), periods_.end(), periods.begin(), periods.end(), std::back_inserter(merged));
@@ -61,7 +63,8 @@ void HtmlReport::addPart(const RepeatList& repeats, std::span<const std::uint32_
     file_.writeText(htmlpage::kPartRowsBegin);
     writeItemsInBlocks(file_, pending, count, [&](std::string& out, std::uint32_t i) {
         if (i > 0) out += ',';
-        htmldata::appendRow(out, repeats.record(i), i > 0 ? repeats.record(i - 1).front().start : 0);
+        htmldata::appendRow(out, repeats.record(i), i > 0 ? repeats.record(i - 1).front().start : 0,
+                            part.identities[i]);
     });
     file_.writeRaw(pending);
     pending.clear();

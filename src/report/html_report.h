@@ -14,8 +14,8 @@
 
 // The HTML report ("-html"): one self-contained page with the input's facts,
 // the repeat map of the whole sequence as a picture with the periods the
-// search used, and a table of the repeats that can be sorted, filtered and
-// opened to show each repeat's coloured copies.
+// search used, and a table of the repeats with their copy identities that
+// can be sorted, filtered and opened to show each repeat's coloured copies.
 //
 // The page is written as the parts come: each part's repeats go to the file
 // at once (compact table rows and their copies' letters), so nothing of a
@@ -30,7 +30,7 @@ public:
                const Settings& settings, std::int64_t startMilliseconds, std::ostream& console,
                const FileIdentity& keepIntact = {});
 
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
     // The repeat map of the whole sequence, counted with the settings' key
     // length and letters, for the picture; given before finish. Its counters

@@ -34,6 +34,14 @@ inline void appendDecimal(std::string& out, Integer value) {
     out.append(digits, result.ptr);
 }
 
+// Appends a figure given in tenths as a decimal number with one decimal
+// ("950" gives "95.0", "7" gives "0.7").
+inline void appendTenths(std::string& out, std::uint32_t tenths) {
+    appendDecimal(out, tenths / 10);
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+}
+
 // Appends a column word (at most 10 characters), right-aligned in 10.
 inline void appendWord(std::string& out, std::string_view word) {
     if (word.size() < kWidth) out.append(kWidth - word.size(), ' ');

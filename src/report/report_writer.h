@@ -7,7 +7,15 @@
 #include <string_view>
 
 #include "common/output_file.h"
+#include "detect/copy_identity.h"
 #include "detect/repeat_list.h"
+
+// What the search of one part hands to every writer.
+struct PartRepeats {
+    const RepeatList& repeats;                 // sorted by their first copy's start
+    std::span<const CopyIdentity> identities;  // one per repeat, in the order of `repeats`
+    std::span<const std::uint32_t> periods;    // the periods its search used, ascending (empty when not asked for)
+};
 
 // The shape every report shares: constructing a writer creates its file and
 // writes the head of the report; addPart writes one part's repeats as the
@@ -24,9 +32,8 @@ public:
     ReportWriter& operator=(const ReportWriter&) = delete;
     virtual ~ReportWriter() = default;
 
-    // One part's repeats, sorted by their first copy's start; `periods` are
-    // the periods its search used, ascending.
-    virtual void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) = 0;
+    // One part's repeats, as the parts come.
+    virtual void addPart(const PartRepeats& part) = 0;
 
     // Ends the report and closes its file. True when the whole report
     // reached its file.

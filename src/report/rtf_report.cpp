@@ -141,8 +141,9 @@ RtfReport::RtfReport(std::string path, std::string_view sequence, bool softMask,
     file_.writeRaw(header);
 }
 
-void RtfReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+void RtfReport::addPart(const PartRepeats& part) {
     if (!created()) return;
+    const RepeatList& repeats = part.repeats;
     const auto appendRecord = softMask_ ? appendSoftMaskedRtfRecord : appendRtfRecord;
     std::string pending("\r\n");
     writeItemsInBlocks(file_, pending, repeats.count(),

@@ -36,7 +36,7 @@ class RtfReport final : public ReportWriter {
 public:
     RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console,
               const FileIdentity& keepIntact = {});
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
     bool finish() override;
 
 private:

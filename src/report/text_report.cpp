@@ -45,8 +45,9 @@ TextReport::TextReport(std::string path, std::string_view sequence, std::ostream
     file_.writeRaw(header);
 }
 
-void TextReport::addPart(const RepeatList& repeats, std::span<const std::uint32_t>) {
+void TextReport::addPart(const PartRepeats& part) {
     if (!created()) return;
+    const RepeatList& repeats = part.repeats;
     std::string pending;
     writeItemsInBlocks(file_, pending, repeats.count(),
                        [&](std::string& out, std::uint32_t i) { appendTextRecord(out, repeats.record(i), sequence_); });

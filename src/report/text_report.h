@@ -27,7 +27,7 @@ class TextReport final : public ReportWriter {
 public:
     TextReport(std::string path, std::string_view sequence, std::ostream& console,
                const FileIdentity& keepIntact = {});
-    void addPart(const RepeatList& repeats, std::span<const std::uint32_t> periods) override;
+    void addPart(const PartRepeats& part) override;
 
 private:
     std::string_view sequence_;

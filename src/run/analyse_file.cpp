@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "run/progress_meter.h"
 #include "run/record_pool.h"
 #include "run/repeat_maps.h"
+#include "run/run_summary.h"
 #include "run/standard_input.h"
 
 namespace {
@@ -99,26 +101,36 @@ std::string InputFile::outputNamingPath() const {
 namespace {
 
 // The parts of `record`, taken from the pool in order, handed to every
-// writer; returns how many lower-case a, c, g, t and n the search took for
-// invalid letters.
-std::uint64_t writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
-                         const RunConsole& out) {
+// writer with their copy identities; returns what they hold, and how many
+// lower-case a, c, g, t and n the search took for invalid letters.
+SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
+                        bool softMask, const RunConsole& out) {
     const std::uint32_t length = record.sequence.length;
     const std::uint32_t partLength = pool.partLength();
     ProgressMeter progress(out.progressTerminal, out.console, out.consoleOnTerminal,
                            std::string(fileNameOf(record.file.shownPath)), record.partCount, length,
                            millisecondsNow());
-    std::uint64_t lowerCaseInvalid = 0;
+    SearchCounts counts;
     for (std::uint64_t part = 0; part < record.partCount; ++part) {
         SearchedPart searched = pool.nextPart();
-        lowerCaseInvalid += searched.lowerCaseInvalid;
+        // A part searched while its record was read has them only now that
+        // the whole sequence is there.
+        if (searched.identities.size() != searched.list.count()) {
+            searched.identities = copyIdentities(searched.list, record.sequence.letters(), softMask);
+        }
+        counts.lowerCaseInvalid += searched.lowerCaseInvalid;
         if (!searched.messages.empty()) progress.clear();
         out.console << searched.messages;
-        for (ReportWriter* writer : writers) writer->addPart(searched.list, searched.periods);
+        const PartRepeats found{searched.list, searched.identities, searched.periods};
+        for (ReportWriter* writer : writers) writer->addPart(found);
+        counts.repeats += searched.list.count();
+        for (const CopyIdentity identity : searched.identities) {
+            if (identity.tenths >= kAlikeIdentityTenths) ++counts.alike;
+        }
         progress.partDone(part + 1 < record.partCount ? partLength : length % partLength, millisecondsNow());
     }
     progress.clear();
-    return lowerCaseInvalid;
+    return counts;
 }
 
 // One record the pool loaded, from its load's console text on: prints the
@@ -152,11 +164,13 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     }
 
     console << fixedtext::kCalculating;
+    SearchCounts counts;
+    std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
                                       record.loadStart, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        const std::uint64_t lowerCaseInvalid = writeParts(pool, record, writers, out);
+        counts = writeParts(pool, record, writers, settings.softMask, out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -166,6 +180,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
         for (ReportWriter* writer : writers) {
             const bool written = writer->finish();
             if (!written) result.succeeded = false;
+            if (written) writtenFiles.push_back(writer->path());
             if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
                 result.viewable.push_back(writer->path());
             }
@@ -173,13 +188,21 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
         if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
             tellFileFailure("find a sequence letter in", file.shownPath, why);
             result.succeeded = false;
-        } else if (lowerCaseInvalid > 0) {
-            tellNote(file.shownPath + ": " + std::to_string(lowerCaseInvalid) +
+        } else if (counts.lowerCaseInvalid > 0) {
+            tellNote(file.shownPath + ": " + std::to_string(counts.lowerCaseInvalid) +
                      " lower-case letters were read as invalid letters (and counted as A); "
                      "\"-softmask\" reads a, c, g, t and n as bases");
         }
     }
     console << fixedtext::kCalculationEnd;
+    if (out.summary != nullptr) {
+        // The console's text first; where both streams reach one terminal,
+        // pipe or file, the summary starts on a line of its own.
+        console.flush();
+        std::string summary = out.summaryOwnLine ? "\n" : "";
+        summary += formatSummary({file.shownPath, readable, sequence.length, counts, writtenFiles});
+        *out.summary << summary << std::flush;
+    }
     return result;
 }
 
@@ -216,8 +239,15 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
     const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool,
                                             workers.hardware);
     pool.close();
+    std::error_code ignored;
     AnalysisResult result;
     result.succeeded = !split.failed;
+    // A file with content but no header line holds no record: nothing was
+    // analysed, which is no success.
+    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
+        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
+        result.succeeded = false;
+    }
     while (const PooledRecord* record = pool.nextRecord()) {
         // A record whose file is missing or incomplete was reported by the split.
         if (split.recordWritten(record->tag) &&

@@ -23,7 +23,8 @@ std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
 
 // The memory a searched part holds while it waits for the writers, roughly.
 std::uint64_t bytesHeld(const SearchedPart& part) {
-    std::uint64_t bytes = part.messages.size() + part.periods.size() * sizeof(std::uint32_t);
+    std::uint64_t bytes = part.messages.size() + part.periods.size() * sizeof(std::uint32_t) +
+                          part.identities.size() * sizeof(CopyIdentity);
     for (std::uint32_t i = 0; i < part.list.count(); ++i) bytes += 16 + part.list.record(i).size_bytes();
     return bytes;
 }
@@ -235,10 +236,23 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
     if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
 }
 
-SearchedPart RecordPool::search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start) {
+std::vector<CopyIdentity> copyIdentities(const RepeatList& list, std::string_view sequence, bool softMask) {
+    std::vector<CopyIdentity> identities(list.count());
+    for (std::uint32_t i = 0; i < list.count(); ++i) identities[i] = copyIdentity(list.record(i), sequence, softMask);
+    return identities;
+}
+
+// `wholeSequence`: the record read to its end, or empty while it is read
+// (the identities are then left to the caller).
+SearchedPart RecordPool::search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
+                                std::string_view wholeSequence) {
     const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength, settings_.softMask};
     SearchedPart searched;
     searched.list = searches_[worker].findRepeats(letters, count, start, search, searched.messages);
+    // On the worker when it can be, so that the thread writing the reports waits no longer.
+    if (wholeSequence.data() != nullptr) {
+        searched.identities = copyIdentities(searched.list, wholeSequence, settings_.softMask);
+    }
     if (!settings_.softMask && !searched.messages.empty()) searched.lowerCaseInvalid = lowerCaseLetters(letters, count);
     if (wantPeriods_) {
         const auto periods = searches_[worker].lastPeriods();
@@ -343,9 +357,11 @@ void RecordPool::workLoop(unsigned worker) {
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
             const char* const letters = slot.text + start;
             const bool searched = !slot.loaded || slot.record.searched();
+            const std::string_view whole =
+                slot.loaded ? std::string_view(slot.text, slot.record.sequence.length) : std::string_view();
             lock.unlock();
             // The parts of a record that proved unreadable are dropped unsearched.
-            SearchedPart result = searched ? search(worker, letters, count, start) : SearchedPart{};
+            SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
             const std::uint64_t bytes = bytesHeld(result);
             lock.lock();
             waiting_[index - partsHanded_].emplace(std::move(result));
@@ -389,7 +405,7 @@ SearchedPart RecordPool::nextPart() {
         const std::uint32_t partLength = settings_.partLength;
         const auto start = static_cast<std::uint32_t>(part * partLength);
         const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-        return search(0, slot.record.sequence.text.get() + start, count, start);
+        return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });

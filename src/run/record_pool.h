@@ -14,6 +14,7 @@
 
 #include "common/settings.h"
 #include "common/worker_count.h"
+#include "detect/copy_identity.h"
 #include "detect/find_repeats.h"
 #include "input/fasta_split.h"
 #include "input/sequence_data.h"
@@ -23,10 +24,17 @@
 // What the search of one part leaves for the writers.
 struct SearchedPart {
     RepeatList list;
+    std::vector<CopyIdentity> identities;  // one per repeat of `list`; none yet for a part searched
+                                           // while its record was read (see copyIdentities)
     std::string messages;                // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
     std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
 };
+
+// The copy identity of every repeat of `list` in `sequence` (the whole
+// sequence, which must be read to its end: a lone copy is compared with the
+// stretch after it, cut at the sequence's end).
+std::vector<CopyIdentity> copyIdentities(const RepeatList& list, std::string_view sequence, bool softMask);
 
 // One record (an input file) as the pool loaded it.
 struct PooledRecord {
@@ -102,7 +110,8 @@ private:
     void loadRecord(Slot& slot, bool tellLetters);
     void loadFromSplit(Slot& slot);
     void handOverSplitBytes(bool ended, bool written);
-    SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start);
+    SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
+                        std::string_view wholeSequence);
     void loadLoop();
     void workLoop(unsigned worker);
     bool mayTakePart() const;

@@ -1,22 +1,19 @@
 #include "run/repeat_maps.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "repeatmap/grm_file.h"
 #include "repeatmap/grm_svg.h"
+#include "repeatmap/invalid_letters.h"
 #include "repeatmap/repeat_map_histogram.h"
 #include "report/html_report.h"
 
 namespace {
 
-DistanceHistogram countMap(const SequenceData& sequence, const Settings& settings, unsigned threads,
-                           std::ostream& messages) {
+DistanceHistogram countMap(const SequenceData& sequence, const Settings& settings, unsigned threads) {
     DistanceHistogram map;
-    if (sequence.text != nullptr) {
-        map = computeRepeatMap(sequence.text.get(), sequence.length, settings.keyLength, messages,
-                               settings.softMask, threads);
-    }
+    if (sequence.text != nullptr)
+        map = countRepeatMap(sequence.text.get(), sequence.length, settings.keyLength, settings.softMask, threads);
     // A sequence without keys (or without letters) gives an empty map; its
     // file is still made, named with the key length asked for.
     map.keyLength = settings.keyLength;
@@ -30,19 +27,32 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
     RepeatMaps maps;
     DistanceHistogram map;
-    std::string messages;
     for (const RepeatMapRequest& request : settings.repeatMaps) {
         console << request.announcement;
         if (!maps.counted) {
-            std::ostringstream told;
-            map = countMap(sequence, settings, threads, told);
-            messages = std::move(told).str();
+            map = countMap(sequence, settings, threads);
             maps.counted = true;
         }
-        console << messages;
-        if (!writeGrmFile(map, request.maxLength, outputNaming, console, input)) maps.written = false;
-        if (settings.writeGrmSvg && !writeGrmPicture(map, request.maxLength, outputNaming, name, console, input)) {
-            maps.written = false;
+        // Each map tells the invalid letters again; they are made again
+        // (on the threads) rather than kept, which for a sequence of
+        // invalid letters would take far more memory than the sequence.
+        if (sequence.text != nullptr) {
+            writeInvalidLetterMessages(sequence.text.get(), sequence.length,
+                                       keycoding::letterCodes(settings.softMask), console, threads);
+        }
+        // "-grm" and "-grm-M" write the same file, the later one over the earlier.
+        const auto wrote = [&](bool written, std::string path) {
+            if (!written) {
+                maps.written = false;
+            } else if (std::find(maps.files.begin(), maps.files.end(), path) == maps.files.end()) {
+                maps.files.push_back(std::move(path));
+            }
+        };
+        wrote(writeGrmFile(map, request.maxLength, outputNaming, console, input),
+              grmFilePath(outputNaming, map.keyLength));
+        if (settings.writeGrmSvg) {
+            wrote(writeGrmPicture(map, request.maxLength, outputNaming, name, console, input),
+                  grmPicturePath(outputNaming, map.keyLength));
         }
     }
     if (keepForPage && maps.counted) {
@@ -58,7 +68,5 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
 }
 
 DistanceHistogram pageRepeatMap(const SequenceData& sequence, const Settings& settings, unsigned threads) {
-    std::ostream nowhere(nullptr);
-    DistanceHistogram map = countMap(sequence, settings, threads, nowhere);
-    return map;
+    return countMap(sequence, settings, threads);
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/output_file.h"
 #include "common/settings.h"
@@ -18,6 +19,7 @@
 struct RepeatMaps {
     bool written = true;         // every GRM file and picture was created and completely written
     bool counted = false;        // the map was counted (some map was asked for)
+    std::vector<std::string> files;  // the GRM files and pictures written completely, each once
     DistanceHistogram forPage;   // with keepForPage and counted: the map for the page
 };
 

@@ -84,6 +84,38 @@ expected=$(awk '
   END { flush(); print starts; print units; print ends; print counts; print firsts }
 ' <(tr -d '\r' < "$work/listing_Tandems.txt"))
 { read -r starts; read -r units; read -r ends; read -r counts; read -r firsts; } <<< "$expected"
+
+# The copy identity of each repeat, counted here from the text report's
+# letters: letter i of each further copy (or of the "*" line after a lone
+# copy) against letter i mod L of the first copy of L letters; letters cut
+# at the end of the sequence are missing from the lines and left out; only
+# A, C, G and T agree (no -softmask here). Rounded down to a tenth; 0.0 when
+# nothing is compared.
+identities() {
+  tr -d '\r' < "$1" | awk '
+    function flush() {
+      if (!have) return
+      tenths = compared ? int(agreeing * 1000 / compared) : 0
+      out = out sep int(tenths / 10) "." tenths % 10; sep = ","
+    }
+    NR <= 2 { next }
+    /^   -------/ { flush(); have = 1; unit = ""; compared = 0; agreeing = 0; next }
+    {
+      letters = $3
+      if (unit == "" && !($2 ~ /\*$/)) { unit = letters; size = $2 + 0; next }
+      for (i = 1; i <= length(letters); i++) {
+        u = (i - 1) % size + 1
+        if (u > length(unit)) continue
+        compared++
+        c = substr(letters, i, 1)
+        if (c == substr(unit, u, 1) && c ~ /^[ACGT]$/) agreeing++
+      }
+    }
+    END { flush(); print out }'
+}
+listing_identities=$(identities "$work/listing_Tandems.txt")
+alike_starts=$(paste -d' ' <(tr ',' '\n' <<< "$starts") <(tr ',' '\n' <<< "$listing_identities") |
+  awk '$2 >= 80 { print $1 }' | paste -sd,)
 sorted() { tr ',' '\n' <<< "$1" | LC_ALL=C sort "${@:2}" | paste -sd,; }
 first_record=$(tr -d '\r' < "$work/listing_Tandems.txt" |
   awk 'NR > 2 && /^   -------/ { n++; next } n == 1 { sub(/\*$/, "", $2); print $1, $2, $3 }' | paste -sd'|')
@@ -118,6 +150,10 @@ check letters-ascending "$(sorted "$firsts")"
 check starts "$starts"
 check ends "$ends"
 check copies "$counts"
+check identities "$listing_identities"
+check identities-ascending "$(sorted "$listing_identities" -n)"
+check identities-descending "$(sorted "$listing_identities" -nr)"
+check identity-sort-state descending
 check details-lines "$first_record"
 check details-longest "$(longest_copies "$work/listing_Tandems.txt")"
 check colour-a "rgb(255, 0, 0)"
@@ -125,6 +161,9 @@ check colour-c "rgb(0, 255, 0)"
 check colour-g "rgb(0, 0, 255)"
 check colour-t "rgb(127, 127, 0)"
 check filtered-units "$in_range"
+check identity-filtered-starts "$alike_starts"
+check identity-filtered "$(tr ',' '\n' <<< "$listing_identities" | awk '$1 >= 80' | paste -sd,)"
+check identity-filtered-none "0 no rows"
 check header "$header"
 check input listing.fasta
 check title "Tandem repeats of listing.fasta"
@@ -139,6 +178,7 @@ self_test 5 "$work/example/example_Tandems.html"
 check errors 0
 check total "$(grep -c -- '^   -------' "$work/example/example_Tandems.txt")"
 check details-longest "$(longest_copies "$work/example/example_Tandems.txt")"
+check identities "$(identities "$work/example/example_Tandems.txt")"
 
 # Screenshots: the report with the repeat at 201 open, and the repeat map picture.
 open_page 2 --hide-scrollbars --window-size=1200,1500 --screenshot="$artifacts/html_report.png" \

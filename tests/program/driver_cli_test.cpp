@@ -2,20 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "support/test_support.h"
 
+using testsupport::endsWithDuration;
 using testsupport::fileExists;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
 namespace {
-
-const std::regex kDurationAtEnd("\n\n\tDuration: [0-9.]+(e[-+][0-9]+)? sec\n\t$");
-
-bool endsWithDuration(const std::string& output) { return std::regex_search(output, kDurationAtEnd); }
 
 std::size_t filesIn(const TempDir& dir) {
     std::size_t count = 0;

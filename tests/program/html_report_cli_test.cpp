@@ -24,14 +24,16 @@ const std::string kListingLetters =
 
 // The repeats of the text report of this sequence (100: 3 x 2; 200: 6, alone;
 // 201: 40 x 2; 206: 34 x 2; 240: 6, alone): their rows (start, end, unit,
-// copies; the start counted from the start before, the end from the start),
-// then their letters. Each repeat's copies follow one another, so
+// copies, identity in tenths of a percent; the start counted from the start
+// before, the end from the start; the identities 3 of 3, 6 of 6, 21 of 40,
+// 14 of 34 and 5 of 6 letters, as in the BED report's test), then their
+// letters. Each repeat's copies follow one another, so
 // its letters are one stretch; a lone copy also has the 6 letters after it.
 // Stretches of A, C, G and T only are packed: ACG ACG as G G, TTA GCA as 8 k;
 // the others hold an N or a lower-case letter and are written as they are.
 const std::string kListingData =
     "<script type=\"application/json\" class=\"ts-rows\">["
-    "100,5,3,2,100,5,6,1,1,79,40,2,5,67,34,2,34,5,6,1]</script>\r\n"
+    "100,5,3,2,1000,100,5,6,1,1000,1,79,40,2,525,5,67,34,2,411,34,5,6,1,833]</script>\r\n"
     "<script type=\"application/json\" class=\"ts-letters\">["
     "\"GG\","
     "[\"8k\",\"8k\"],"
@@ -144,9 +146,9 @@ TEST(HtmlReportCli, PartsFollowOneAnotherAndEmptyPartsWriteNothing) {
                   .exitStatus,
               0);
     const std::string page = readFile(dir.file("listing_Tandems.html"));
-    EXPECT_NE(page.find("<script type=\"application/json\" class=\"ts-rows\">[100,5,3,2]</script>\r\n"
+    EXPECT_NE(page.find("<script type=\"application/json\" class=\"ts-rows\">[100,5,3,2,1000]</script>\r\n"
                         "<script type=\"application/json\" class=\"ts-letters\">[\"GG\"]</script>\r\n"
-                        "<script type=\"application/json\" class=\"ts-rows\">[200,5,6,1,1,"),
+                        "<script type=\"application/json\" class=\"ts-rows\">[200,5,6,1,1000,1,"),
               std::string::npos);
     EXPECT_EQ(occurrences(page, "class=\"ts-rows\""), 2u);  // part 0 and the empty part 3 have no repeat
     EXPECT_NE(page.find("key string length 8, part length 100, peak filter 0,"), std::string::npos);
@@ -224,7 +226,7 @@ TEST(HtmlReportCli, SoftMaskedLettersAreColouredAndShownAsTheyStand) {
     const std::string page = readFile(dir.file("soft_Tandems.html"));
     EXPECT_NE(page.find(", soft-masked (a, c, g, t, n count as A, C, G, T, N)</dd>"), std::string::npos);
     EXPECT_NE(page.find("\"softMask\":true}</script>"), std::string::npos);
-    EXPECT_NE(page.find("class=\"ts-rows\">[19,5,3,2]</script>\r\n"
+    EXPECT_NE(page.find("class=\"ts-rows\">[19,5,3,2,1000]</script>\r\n"
                         "<script type=\"application/json\" class=\"ts-letters\">[\"Gacgac\"]</script>"),
               std::string::npos);
 

@@ -173,13 +173,17 @@ const std::string kListingLetters =
     "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
 
 // One line per record of that listing: first start, last start + length,
-// the unit's letters (or its length + "bp" above 20), copies as the score.
+// the unit's letters (or its length + "bp" above 20), copies as the score,
+// and the copy identity, counted by hand from the letters: ACG/ACG 3 of 3;
+// TTAGCA and the TTAGCA after it 6 of 6; the 40-letter copies agree at 21
+// of 40 and the 34-letter ones at 14 of 34 (the "a" at 242, invalid
+// without -softmask, agrees with nothing); TTaGCA and TTAGCA after it 5 of 6.
 std::string listingBed(const std::string& chrom) {
-    return chrom + "\t100\t106\tACG\t2\t.\t3\t2\n" +
-           chrom + "\t200\t206\tTTAGCA\t1\t.\t6\t1\n" +
-           chrom + "\t201\t281\t40bp\t2\t.\t40\t2\n" +
-           chrom + "\t206\t274\t34bp\t2\t.\t34\t2\n" +
-           chrom + "\t240\t246\tTTaGCA\t1\t.\t6\t1\n";
+    return chrom + "\t100\t106\tACG\t2\t.\t3\t2\t100.0\n" +
+           chrom + "\t200\t206\tTTAGCA\t1\t.\t6\t1\t100.0\n" +
+           chrom + "\t201\t281\t40bp\t2\t.\t40\t2\t52.5\n" +
+           chrom + "\t206\t274\t34bp\t2\t.\t34\t2\t41.1\n" +
+           chrom + "\t240\t246\tTTaGCA\t1\t.\t6\t1\t83.3\n";
 }
 
 TEST(BedCli, WholeFileOfASmallInput) {
@@ -194,7 +198,7 @@ TEST(BedCli, WholeFileOfASmallInput) {
     writeFile(dir.file("run 1.seq"), "ACGACGACGACGACG");
     const auto letters = runTandemscan({"-bed", "run 1.seq"}, dir.path().string());
     EXPECT_EQ(letters.exitStatus, 0);
-    EXPECT_EQ(readFile(dir.file("run 1_Tandems.bed")), "run_1\t0\t6\tACG\t2\t.\t3\t2\n");
+    EXPECT_EQ(readFile(dir.file("run 1_Tandems.bed")), "run_1\t0\t6\tACG\t2\t.\t3\t2\t100.0\n");
     EXPECT_EQ(readFile(dir.file("run 1_Tandems.txt")),
               testsupport::crlf("  sequence    repeat\n postition    length   sequence\n   -------\n"
                                 "         0         3   ACG\n         3         3   ACG"));
@@ -211,7 +215,7 @@ TEST(BedCli, CompressedSoftMaskedLetterFileIsNamedWithoutItsGz) {
     writeFile(dir.file("run 2.seq.gz"), testsupport::gzipMember("acgACGACGacgacg"));
     const auto run = runTandemscan({"-softmask", "-bed", "run 2.seq.gz"}, dir.path().string());
     EXPECT_EQ(run.exitStatus, 0) << run.standardOutput;
-    EXPECT_EQ(readFile(dir.file("run 2_Tandems.bed")), "run_2\t0\t6\tacg\t2\t.\t3\t2\n");
+    EXPECT_EQ(readFile(dir.file("run 2_Tandems.bed")), "run_2\t0\t6\tacg\t2\t.\t3\t2\t100.0\n");
 }
 
 TEST(BedCli, FailuresAsForTheOtherReports) {
@@ -275,7 +279,7 @@ TEST(BedCli, BedtoolsReadsTheReport) {
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     writeFile(dir.file("all.bed"), readFile(dir.file("chrB_Tandems.bed")) + readFile(dir.file("chrA_Tandems.bed")));
 
-    const std::string folder = "'" + dir.path().string() + "/";
+    const std::string folder = std::string(1, '\'') + dir.path().string() + "/";
     const ToolResult sorted = runTool("bedtools sort -i " + folder + "all.bed' 2>&1");
     EXPECT_EQ(sorted.status, 0) << sorted.output;
     EXPECT_EQ(sorted.output, listingBed("chrA") + listingBed("chrB"));
@@ -285,16 +289,33 @@ TEST(BedCli, BedtoolsReadsTheReport) {
     const ToolResult merged = runTool("bedtools merge -i " + folder + "sorted.bed' 2>&1");
     EXPECT_EQ(merged.status, 0) << merged.output;
     EXPECT_EQ(merged.output, "chrA\t100\t106\nchrA\t200\t281\nchrB\t100\t106\nchrB\t200\t281\n");
+
+    // The ninth column is read as a number: the lowest identity of each merged interval.
+    const ToolResult lowest = runTool("bedtools merge -c 9 -o min -i " + folder + "sorted.bed' 2>&1");
+    EXPECT_EQ(lowest.status, 0) << lowest.output;
+    EXPECT_EQ(lowest.output,
+              "chrA\t100\t106\t100\nchrA\t200\t281\t41.1\nchrB\t100\t106\t100\nchrB\t200\t281\t41.1\n");
 }
 
-TEST(ProgressCli, NothingOnStandardErrorWhenItIsNoTerminal) {
+TEST(ProgressCli, NoProgressOnStandardErrorWhenItIsNoTerminal) {
     TempDir dir;
     // Many parts on several workers, soft-masked letters and a BED report:
-    // whatever the run's length, standard error gets nothing.
+    // whatever the run's length, standard error gets no progress line, only
+    // the summary at the end, and with "-quiet" nothing at all.
     writeFile(dir.file("long.fasta"), ">long\n" + softMaskedLetters(2'000'000, 5) + "\n");
     std::string errors = "not read";
-    const auto run = testsupport::runTandemscanCapturingErrors(
+    const auto told = testsupport::runTandemscanCapturingErrors(
         {"-softmask", "-bed", "-partlen", "20000", "-threads", "2", "long.fasta"}, dir.path().string(), errors);
+    EXPECT_EQ(told.exitStatus, 0);
+    EXPECT_TRUE(errors.starts_with("tandemscan: long.fasta: 2000000 letters, ")) << errors;
+    EXPECT_TRUE(errors.ends_with("\ntandemscan: written: long_Tandems.txt, long_Tandems.bed\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_EQ(errors.find('\r'), std::string::npos);
+
+    errors = "not read";
+    const auto run = testsupport::runTandemscanCapturingErrors(
+        {"-softmask", "-bed", "-partlen", "20000", "-threads", "2", "-quiet", "long.fasta"}, dir.path().string(),
+        errors);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(run.standardOutput.find('\r'), std::string::npos);

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <regex>
 #include <string>
 
 #include "support/test_support.h"
 
 using testsupport::crlf;
+using testsupport::endsWithDuration;
 using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::runTandemscan;
@@ -19,7 +19,6 @@ using testsupport::writeFile;
 namespace {
 
 const std::string kSplitDone = "\nCheckig file size...\n\nSpliting to fasta files..\t...end!\n";
-const std::regex kDurationAtEnd("\n\n\tDuration: [0-9.]+(e[-+][0-9]+)? sec\n\t$");
 
 // True when every piece occurs in `output`, each after the one before.
 ::testing::AssertionResult inOrder(const std::string& output, std::initializer_list<std::string> pieces) {
@@ -60,7 +59,7 @@ TEST(SplitRun, ThreeRecordsAreWrittenNextToTheInputAndAnalysedInOrder) {
         EXPECT_TRUE(readFile(dir.file("data/" + record + "_Tandems.txt")).starts_with("  sequence    repeat"));
         EXPECT_TRUE(readFile(dir.file("data/" + record + "_Tandems.rtf")).starts_with("{\\rtf1"));
     }
-    EXPECT_TRUE(std::regex_search(result.standardOutput, kDurationAtEnd)) << result.standardOutput;
+    EXPECT_TRUE(endsWithDuration(result.standardOutput)) << result.standardOutput;
     EXPECT_EQ(occurrences(result.standardOutput, "Duration"), 1u);
 
     EXPECT_EQ(readFile(dir.file("data/NC_000001.10.fasta")), crlf(">gi|1|ref|NC_000001.10|\nACGTACGTACGT\n"));
@@ -91,7 +90,7 @@ TEST(SplitRun, InputThatCannotBeOpenedFails) {
                   "\nError opening input file\n\nSpliting to fasta files..\t...end!\n\n\n\tDuration: ", 0),
               0u)
         << result.standardOutput;
-    EXPECT_TRUE(std::regex_search(result.standardOutput, kDurationAtEnd)) << result.standardOutput;
+    EXPECT_TRUE(endsWithDuration(result.standardOutput)) << result.standardOutput;
 }
 
 TEST(SplitRun, HeaderlessInputAnalysesNothing) {
@@ -100,6 +99,12 @@ TEST(SplitRun, HeaderlessInputAnalysesNothing) {
     const auto result = runTandemscan({"plain.fa"}, dir.path().string());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput.rfind(kSplitDone + "\n\n\tDuration: ", 0), 0u) << result.standardOutput;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // With content but no header line: nothing analysed, and that fails.
+    writeFile(dir.file("plain.fa"), "ACGTACGT\n");
+    const auto headerless = runTandemscan({"plain.fa"}, dir.path().string());
+    EXPECT_EQ(headerless.exitStatus, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,13 @@
 
 using testsupport::blockGzip;
 using testsupport::gzipMember;
+using testsupport::maskDurations;
 using testsupport::readFile;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
 namespace {
-
-const std::regex kDuration("Duration: [0-9.]+(e[-+][0-9]+)? sec");
 
 // Every file in `dir` but `input`, name -> bytes.
 std::map<std::string, std::string> outputsIn(const TempDir& dir, const std::string& input) {
@@ -45,7 +43,7 @@ RunResult runOn(const std::string& name, const std::string& bytes, const std::ve
     std::vector<std::string> arguments = switches;
     arguments.push_back(name);
     const auto result = runTandemscan(arguments, dir.path().string());
-    std::string console = std::regex_replace(result.standardOutput, kDuration, "Duration: T sec");
+    std::string console = maskDurations(result.standardOutput);
     for (std::size_t at; (at = console.find(name)) != std::string::npos;) console.replace(at, name.size(), "INPUT");
     return {result.exitStatus, console, outputsIn(dir, name)};
 }

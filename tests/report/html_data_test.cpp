@@ -28,7 +28,8 @@ TEST(HtmlData, LettersPackThreeToACharacter) {
 }
 
 TEST(HtmlData, RowsAndLettersOfRepeatsAsTheRtfReportShowsThem) {
-    // Rows here are those of a part's first repeat: start, end - start, unit, copies.
+    // Rows here are those of a part's first repeat: start, end - start, unit,
+    // copies, then the identity handed over (97.5%) in tenths.
     // 0..9 ACGTACGTAC, 10..16 the bytes < a & " b \ and 0xE9, then 1300 letters
     // cycling ACGTT (positions 17 .. 1316), so the sequence has 1317 letters.
     const std::string sequence = "ACGTACGTAC<a&\"b\\\xE9" + times("ACGTT", 260);
@@ -59,8 +60,8 @@ TEST(HtmlData, RowsAndLettersOfRepeatsAsTheRtfReportShowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::string row;
-        htmldata::appendRow(row, c.copies, 0);
-        EXPECT_EQ(row, c.row);
+        htmldata::appendRow(row, c.copies, 0, {975});
+        EXPECT_EQ(row, c.row + ",975");
         std::string letters;
         htmldata::appendLetters(letters, c.copies, sequence);
         EXPECT_EQ(letters, c.letters);
@@ -69,12 +70,12 @@ TEST(HtmlData, RowsAndLettersOfRepeatsAsTheRtfReportShowsThem) {
 
 TEST(HtmlData, RowStartsCountFromTheRepeatBefore) {
     std::string row;
-    htmldata::appendRow(row, std::vector<RepeatCopy>{{1313, 4}, {1317, 4}}, 1300);
-    EXPECT_EQ(row, "13,7,4,2");
+    htmldata::appendRow(row, std::vector<RepeatCopy>{{1313, 4}, {1317, 4}}, 1300, {1000});
+    EXPECT_EQ(row, "13,7,4,2,1000");
     row.clear();
     // Never so in a sorted part, but a start before the one before still reads back.
-    htmldata::appendRow(row, std::vector<RepeatCopy>{{5, 2}}, 4000000000u);
-    EXPECT_EQ(row, "-3999999995,1,2,1");
+    htmldata::appendRow(row, std::vector<RepeatCopy>{{5, 2}}, 4000000000u, {0});
+    EXPECT_EQ(row, "-3999999995,1,2,1,0");
 }
 
 }  // namespace

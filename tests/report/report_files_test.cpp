@@ -54,8 +54,10 @@ protected:
     Written writeExampleReports() {
         RtfReport rtf(dir.file("seq_Tandems.rtf"), sequence, false, console);
         TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
-        rtf.addPart(exampleList(), {});
-        text.addPart(exampleList(), {});
+        const RepeatList list = exampleList();
+        const CopyIdentity identities[] = {{1000}, {0}};
+        rtf.addPart({list, identities, {}});
+        text.addPart({list, identities, {}});
         Written written;
         written.rtf = rtf.finish();
         written.txt = text.finish();
@@ -97,8 +99,8 @@ TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
     TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
     const RepeatList empty;
     for (const RepeatList* list : {&empty, &empty}) {
-        rtf.addPart(*list, {});
-        text.addPart(*list, {});
+        rtf.addPart({*list, {}, {}});
+        text.addPart({*list, {}, {}});
     }
     // Letters 101..106 are CGACGC.
     RepeatList last;
@@ -106,8 +108,9 @@ TEST_F(ReportFiles, EveryPartOpensAnRtfLineButLeavesNoMarkInTheText) {
     working.addCopy(101, 3);
     working.addCopy(104, 3);
     last.closeRecord(working);
-    rtf.addPart(last, {});
-    text.addPart(last, {});
+    const CopyIdentity identities[] = {{333}};
+    rtf.addPart({last, identities, {}});
+    text.addPart({last, identities, {}});
     EXPECT_TRUE(rtf.finish());
     EXPECT_TRUE(text.finish());
 
@@ -138,12 +141,14 @@ TEST_F(ReportFiles, ReportThatCannotBeWrittenCompletelyIsAnnouncedWhenClosed) {
     testsupport::writeFile(dir.file("seq_Tandems.txt"), "from an earlier run");
     Written written;
     {
+        const RepeatList list = exampleList();
+        const CopyIdentity identities[] = {{1000}, {0}};
         RtfReport rtf(dir.file("seq_Tandems.rtf"), sequence, false, console);
-        rtf.addPart(exampleList(), {});
+        rtf.addPart({list, identities, {}});
         written.rtf = rtf.finish();
         testsupport::FileSizeLimit limit(40);
         TextReport text(dir.file("seq_Tandems.txt"), sequence, console);
-        text.addPart(exampleList(), {});
+        text.addPart({list, identities, {}});
         written.txt = text.finish();
     }
 

@@ -1,11 +1,13 @@
 #include "support/test_support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -188,6 +190,59 @@ ProcessResult runTandemscanCapturingErrors(const std::vector<std::string>& argum
     ::close(errorFile);
     standardError = readFile(errorPath);
     return result;
+}
+
+namespace {
+
+constexpr std::string_view kDuration = "Duration: ";
+
+// The length of "Duration: N sec" at `at` in `text`, 0 where it is not there.
+// N is [0-9.]+ followed by an optional e[-+][0-9]+.
+std::size_t durationLengthAt(const std::string& text, std::size_t at) {
+    if (text.compare(at, kDuration.size(), kDuration) != 0) return 0;
+    const auto skip = [&](std::size_t from, bool points) {
+        while (from < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[from])) || (points && text[from] == '.')))
+            ++from;
+        return from;
+    };
+    const std::size_t numberStart = at + kDuration.size();
+    std::size_t end = skip(numberStart, true);
+    if (end == numberStart) return 0;
+    if (end + 1 < text.size() && text[end] == 'e' && (text[end + 1] == '-' || text[end + 1] == '+')) {
+        const std::size_t exponentEnd = skip(end + 2, false);
+        if (exponentEnd > end + 2) end = exponentEnd;
+    }
+    if (text.compare(end, 4, " sec") != 0) return 0;
+    return end + 4 - at;
+}
+
+}  // namespace
+
+bool endsWithDuration(const std::string& output) {
+    // "Duration: N sec\n\t" holds no blank line, so only the last one can end the output.
+    const std::size_t lines = output.rfind("\n\n\t" + std::string(kDuration));
+    if (lines == std::string::npos) return false;
+    const std::size_t length = durationLengthAt(output, lines + 3);
+    return length != 0 && output.compare(lines + 3 + length, std::string::npos, "\n\t") == 0;
+}
+
+std::string maskDurations(const std::string& output) {
+    std::string masked;
+    std::size_t copied = 0;
+    for (std::size_t at = output.find(kDuration); at != std::string::npos;) {
+        const std::size_t length = durationLengthAt(output, at);
+        if (length == 0) {
+            at = output.find(kDuration, at + 1);
+            continue;
+        }
+        masked.append(output, copied, at - copied);
+        masked += "Duration: T sec";
+        copied = at + length;
+        at = output.find(kDuration, copied);
+    }
+    masked.append(output, copied);
+    return masked;
 }
 
 std::string crlf(const std::string& text) {

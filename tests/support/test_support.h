@@ -101,4 +101,12 @@ std::string crlf(const std::string& text);
 const std::string& textReportHeader();
 const std::string& rtfReportHeader();
 
+// The time a run took, as the console shows it: "Duration: N sec", N made of
+// digits and points with an optional exponent ("e-05", "e+10").
+// True when `output` ends with it on the closing lines of a run:
+// "\n\n\tDuration: N sec\n\t".
+bool endsWithDuration(const std::string& output);
+// `output` with every "Duration: N sec" in it read as "Duration: T sec".
+std::string maskDurations(const std::string& output);
+
 }  // namespace testsupport

@@ -5,7 +5,7 @@
   var facts = JSON.parse(document.getElementById("ts-facts").textContent);
   var total = facts.repeats, sequenceLength = facts.length;
   var start = new Float64Array(total), end = new Float64Array(total), unit = new Float64Array(total),
-      copies = new Float64Array(total), letters = null;
+      copies = new Float64Array(total), identity = new Float64Array(total), letters = null;
   // The numbers of every repeat are read at once into columns; the letters
   // of a part only when one of its repeats is shown (a few parts are kept).
   var parts = [], keptParts = [], n = 0;
@@ -13,10 +13,12 @@
   Array.prototype.forEach.call(document.querySelectorAll("script.ts-rows"), function (node, p) {
     var rows = JSON.parse(node.textContent);
     parts.push({first: n, node: letterNodes[p], records: null});
-    // Starts count from the start before (0 for a part's first), ends from their start.
-    for (var k = 0, at = 0; k + 4 <= rows.length && n < total; k += 4, n++) {
+    // Starts count from the start before (0 for a part's first), ends from
+    // their start; identities are in tenths of a percent.
+    for (var k = 0, at = 0; k + 5 <= rows.length && n < total; k += 5, n++) {
       at += rows[k];
       start[n] = at; end[n] = at + rows[k + 1]; unit[n] = rows[k + 2]; copies[n] = rows[k + 3];
+      identity[n] = rows[k + 4] / 10;
     }
   });
   total = n;
@@ -90,6 +92,7 @@
   var tbody = table.tBodies[0];
   var headers = table.tHead.rows[0].cells;
   var minInput = document.getElementById("ts-min"), maxInput = document.getElementById("ts-max");
+  var identityInput = document.getElementById("ts-identity");
   var sizeSelect = document.getElementById("ts-size"), status = document.getElementById("ts-status");
   var order = new Uint32Array(0), sortColumn = -1, sortDirection = 1, page = 0;
   var opened = new Map();  // row index -> number of copies shown
@@ -98,10 +101,12 @@
 
   function filterRows() {
     var low = parseInt(minInput.value, 10), high = parseInt(maxInput.value, 10);
+    var least = parseFloat(identityInput.value);
     if (isNaN(low)) low = -Infinity;
     if (isNaN(high)) high = Infinity;
+    if (isNaN(least)) least = -Infinity;
     var list = new Uint32Array(total), m = 0;
-    for (var i = 0; i < total; i++) if (unit[i] >= low && unit[i] <= high) list[m++] = i;
+    for (var i = 0; i < total; i++) if (unit[i] >= low && unit[i] <= high && identity[i] >= least) list[m++] = i;
     order = list.subarray(0, m);
     sortRows();
   }
@@ -109,11 +114,11 @@
   function sortRows() {
     if (sortColumn < 0) { order.sort(); return; }
     var direction = sortDirection;
-    if (sortColumn === 4) {
+    if (sortColumn === 5) {
       var key = letterColumn();
       order.sort(function (a, b) { var x = key[a], y = key[b]; return x < y ? -direction : x > y ? direction : a - b; });
     } else {
-      var numbers = [start, end, unit, copies][sortColumn];
+      var numbers = [start, end, unit, copies, identity][sortColumn];
       order.sort(function (a, b) { return (numbers[a] - numbers[b]) * direction || a - b; });
     }
   }
@@ -162,8 +167,9 @@
     var tr = document.createElement("tr");
     tr.className = "details";
     tr.dataset.i = i;
-    tr.innerHTML = '<td colspan="5"><p class="note">' + count + " cop" + (count === 1 ? "y" : "ies") + " of " + unit[i] +
-      " letters from " + start[i] + " to " + end[i] + (next !== null ? "; * the letters that follow the copy" : "") +
+    tr.innerHTML = '<td colspan="6"><p class="note">' + count + " cop" + (count === 1 ? "y" : "ies") + " of " +
+      unit[i] + " letters from " + start[i] + " to " + end[i] + ", copy identity " + identity[i].toFixed(1) + "%" +
+      (next !== null ? "; * the letters that follow the copy, with which it is compared" : "") +
       '</p><div class="copies">' + html + "</div>" + more + "</td>";
     return tr;
   }
@@ -184,13 +190,15 @@
       var i = order[r], tr = document.createElement("tr");
       tr.className = opened.has(i) ? "row open" : "row";
       tr.dataset.i = i;
-      cell(tr, start[i]); cell(tr, end[i]); cell(tr, unit[i]); cell(tr, copies[i]); cell(tr, firstLetters(i), "letters");
+      cell(tr, start[i]); cell(tr, end[i]); cell(tr, unit[i]); cell(tr, copies[i]); cell(tr, identity[i].toFixed(1));
+      cell(tr, firstLetters(i), "letters");
       body.appendChild(tr);
       if (opened.has(i)) body.appendChild(detailsRow(i));
     }
     if (count === 0) {
       var empty = document.createElement("tr");
-      empty.innerHTML = '<td colspan="5" class="note">' + (total === 0 ? "No repeats were found." : "No repeat has a unit length in this range.") + "</td>";
+      empty.innerHTML = '<td colspan="6" class="note">' +
+        (total === 0 ? "No repeats were found." : "No repeat passes these filters.") + "</td>";
       body.appendChild(empty);
     }
     table.replaceChild(body, tbody);
@@ -228,6 +236,7 @@
   function refilter() { filterRows(); page = 0; render(); }
   minInput.addEventListener("input", refilter);
   maxInput.addEventListener("input", refilter);
+  identityInput.addEventListener("input", refilter);
   sizeSelect.addEventListener("change", function () { page = 0; render(); });
   document.getElementById("ts-first").addEventListener("click", function () { page = 0; render(); });
   document.getElementById("ts-prev").addEventListener("click", function () { page--; render(); });
@@ -271,7 +280,7 @@
     lines.push("total=" + total);
     lines.push("rows=" + tbody.querySelectorAll("tr.row").length);
     lines.push("units=" + column(2));
-    lines.push("letters=" + column(4));
+    lines.push("letters=" + column(5));
     var t0 = performance.now();
     headers[2].querySelector("button").click();
     lines.push("sort-ms=" + Math.round(performance.now() - t0));
@@ -283,13 +292,19 @@
     lines.push("details-longest=" + shownCopies());
     tbody.querySelector("tr.row").click();
     t0 = performance.now();
-    headers[4].querySelector("button").click();
+    headers[5].querySelector("button").click();
     lines.push("letter-sort-ms=" + Math.round(performance.now() - t0));
-    lines.push("letters-ascending=" + column(4));
+    lines.push("letters-ascending=" + column(5));
+    headers[4].querySelector("button").click();
+    lines.push("identities-ascending=" + column(4));
+    headers[4].querySelector("button").click();
+    lines.push("identities-descending=" + column(4));
+    lines.push("identity-sort-state=" + headers[4].getAttribute("aria-sort"));
     headers[0].querySelector("button").click();
     lines.push("starts=" + column(0));
     lines.push("ends=" + column(1));
     lines.push("copies=" + column(3));
+    lines.push("identities=" + column(4));
     tbody.querySelector("tr.row").click();
     lines.push("details-lines=" + shownCopies());
     var second = tbody.querySelectorAll("tr.row")[1];
@@ -301,6 +316,13 @@
     minInput.value = "30"; maxInput.value = "40";
     minInput.dispatchEvent(new Event("input"));
     lines.push("filtered-units=" + column(2));
+    minInput.value = ""; maxInput.value = ""; identityInput.value = "80";
+    identityInput.dispatchEvent(new Event("input"));
+    lines.push("identity-filtered-starts=" + column(0));
+    lines.push("identity-filtered=" + column(4));
+    identityInput.value = "100.1";
+    identityInput.dispatchEvent(new Event("input"));
+    lines.push("identity-filtered-none=" + tbody.querySelectorAll("tr.row").length + " " + status.textContent);
     lines.push("header=" + (document.getElementById("ts-header") || {textContent: ""}).textContent);
     lines.push("input=" + document.getElementById("ts-input").textContent);
     lines.push("title=" + document.title);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "detect/key_coding.h"
+
+// Writes to `console` the invalid-letter message of every letter of the
+// `length` letters of `text` that `codes` codes as invalid, with its index
+// in `text`, in the order of the letters: exactly what one pass over the
+// sequence writes. The messages are formatted on up to `threads` threads
+// (at least 1; the calling one included), a block of letters each, and
+// written in order by the calling thread; at most two blocks per thread
+// wait to be written, so memory stays bounded whatever the number of
+// invalid letters.
+void writeInvalidLetterMessages(const char* text, std::uint32_t length, const keycoding::CodeTable& codes,
+                                std::ostream& console, unsigned threads);
