@@ -13,6 +13,7 @@
 
 #include "input/block_source.h"
 #include "input/input_spool.h"
+#include "input/read_ahead.h"
 
 // Loading the whole content of an input through a sequence parser into one
 // text array that is allocated once, before the first character is kept.
@@ -104,17 +105,27 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     // small block.
     const std::size_t blockSize =
         source.compressed() ? kBlockSize : static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, capacity + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // Someone reads the letters as they come: the content is decompressed
+    // on a thread of its own meanwhile, as decompressing and parsing each
+    // take about as long.
+    std::optional<ReadAhead> ahead;
+    std::unique_ptr<char[]> block;
+    if (kept && source.compressed()) {
+        ahead.emplace(source, blockSize);
+    } else {
+        block.reset(new char[blockSize]);
+    }
     std::uint64_t fed = 0;
     bool wanted = true;
     for (;;) {
-        const long long got = source.read(block.get(), blockSize);
+        const char* data = block.get();
+        const long long got = ahead ? ahead->next(data) : source.read(block.get(), blockSize);
         if (got < 0) return Pumped::ReadError;
         if (got == 0) return Pumped::Complete;
         if (!wanted) continue;
         fed += static_cast<std::uint64_t>(got);
         if (fed > capacity) return Pumped::Overflow;
-        wanted = feedBlock(parser, block.get(), static_cast<std::size_t>(got), keepAtMost);
+        wanted = feedBlock(parser, data, static_cast<std::size_t>(got), keepAtMost);
         if (kept) kept(text, parser.length());
         // Past the longest sequence nothing more is read: the content is refused.
         if (parser.length() >= keepAtMost) return Pumped::Complete;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-struct z_stream_s;
+struct inflate_state;
 
 // Decodes gzip data read in blocks from a supplier into the bytes it was
 // made from, as a stream: only the current blocks are in memory, so inputs
@@ -37,9 +37,10 @@ public:
 
 private:
     bool refill();
+    void startMember();
 
     Supplier supplier_;
-    std::unique_ptr<z_stream_s> stream_;
+    std::unique_ptr<inflate_state> stream_;
     std::unique_ptr<char[]> input_;
     bool inputEnded_ = false;
     bool memberEnded_ = false;  // the last member is complete and checked
