@@ -18,36 +18,26 @@ constexpr std::uint64_t kLargestRatio = 1032;
 
 }  // namespace
 
-bool BlockSource::open(const std::string& path, unsigned threads) {
+bool BlockSource::open(const std::string& path) {
     if (!file_.open(path)) return false;
-    threads_ = threads;
-    if (startsWithGzipMagic(file_)) {
-        // The first member tells whether the members can be decoded apart.
-        char start[64];
-        blockCompressed_ = startsBlockGzipMember({start, file_.peek(0, start, sizeof start)});
-        startDecoder();
-    }
+    if (startsWithGzipMagic(file_)) startDecoder();
     return true;
 }
 
 void BlockSource::startDecoder() {
-    const auto supplier = [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); };
-    if (blockCompressed_) {
-        blockDecoder_ = std::make_unique<BlockGzipDecoder>(supplier, threads_);
-    } else {
-        decoder_ = std::make_unique<GzipDecoder>(supplier);
-    }
+    decoder_ = std::make_unique<GzipDecoder>(
+        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); });
 }
 
 bool BlockSource::restart() {
     if (!file_.rewind()) return false;
-    if (compressed()) startDecoder();
+    if (decoder_ != nullptr) startDecoder();
     return true;
 }
 
 std::uint64_t BlockSource::guessedContentSize() const {
     const std::uint64_t size = file_.size();
-    if (!compressed() || size < kSmallestMember) return 0;
+    if (decoder_ == nullptr || size < kSmallestMember) return 0;
     unsigned char trailer[4];
     if (file_.peek(size - 4, reinterpret_cast<char*>(trailer), 4) != 4) return 0;
     const std::uint64_t stated = std::uint64_t{trailer[0]} | std::uint64_t{trailer[1]} << 8 |
@@ -63,7 +53,7 @@ std::string_view BlockSource::failureReason() const {
     if (file_.error() == ESTALE) return "the file changed or was cut short while it was read";
     if (file_.error() == ENODEV) return "not a regular file";
     if (file_.error() != 0) return systemReason(file_.error());
-    if (compressed()) return "the compressed data is damaged or cut short";
+    if (decoder_ != nullptr) return "the compressed data is damaged or cut short";
     return {};
 }
 

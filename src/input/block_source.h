@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "input/block_gzip_decoder.h"
 #include "input/file_source.h"
 #include "input/gzip_decoder.h"
 
@@ -20,13 +19,12 @@ public:
     BlockSource(const BlockSource&) = delete;
     BlockSource& operator=(const BlockSource&) = delete;
 
-    // Opens and measures `path` and looks at its first bytes. False when it
-    // cannot be opened or measured (see FileSource::open). Block-compressed
-    // (BGZF) content is decompressed on up to `threads` threads.
-    bool open(const std::string& path, unsigned threads = 1);
+    // Opens and measures `path` and looks at its first two bytes. False when
+    // it cannot be opened or measured (see FileSource::open).
+    bool open(const std::string& path);
 
     // True when the content is decompressed while it is read.
-    bool compressed() const { return decoder_ != nullptr || blockDecoder_ != nullptr; }
+    bool compressed() const { return decoder_ != nullptr; }
 
     // The file's size in bytes. For a plain file no read delivers more than
     // this in all; the decompressed content of a compressed file has no such
@@ -43,7 +41,6 @@ public:
     // Reads up to `capacity` bytes of content; 0 at its end, -1 on a read
     // error or, for a compressed file, damaged or truncated data.
     long long read(char* buffer, std::size_t capacity) {
-        if (blockDecoder_ != nullptr) return blockDecoder_->read(buffer, capacity);
         if (decoder_ == nullptr) return file_.read(buffer, capacity);
         return decoder_->read(buffer, capacity);
     }
@@ -68,10 +65,7 @@ private:
     void startDecoder();
 
     FileSource file_;
-    unsigned threads_ = 1;
-    bool blockCompressed_ = false;
     std::unique_ptr<GzipDecoder> decoder_;
-    std::unique_ptr<BlockGzipDecoder> blockDecoder_;
 };
 
 // True when the file `path` can be opened and starts with the gzip magic

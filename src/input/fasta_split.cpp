@@ -103,13 +103,13 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 }
 
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs, SplitListener* listener, unsigned threads) {
+                          const std::string& shownAs, SplitListener* listener) {
     const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
 
     BlockSource source;
-    if (!source.open(path, threads)) {
+    if (!source.open(path)) {
         console << fixedtext::kSplitOpenFailed << fixedtext::kSplitting << fixedtext::kSplitEnd;
         tellFileFailure("open", shown, source.failureReason());
         split.failed = true;

@@ -53,9 +53,8 @@ public:
 // (the input's folder, "" for the current one) as the record's identifier +
 // ".fasta", with CR LF after every line. Progress and every failure are
 // printed to `console`; the split goes on past a record file that cannot be
-// written. The input is read once, in large blocks; block-compressed input
-// is decompressed on up to `threads` threads. `shownAs` names the input in
-// messages ("" = its path). `listener`, when given, is told every record
-// file created.
+// written. The input is read once, in large blocks. `shownAs` names the
+// input in messages ("" = its path). `listener`, when given, is told every
+// record file created.
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs = "", SplitListener* listener = nullptr, unsigned threads = 1);
+                          const std::string& shownAs = "", SplitListener* listener = nullptr);

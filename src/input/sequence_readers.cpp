@@ -16,9 +16,8 @@
 namespace {
 
 // Opens and measures the file; prints the failure message itself.
-bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console,
-               unsigned threads) {
-    if (source.open(path, threads)) return true;
+bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console) {
+    if (source.open(path)) return true;
     console << fixedtext::kErrorOpeningInput << shown;
     tellFileFailure("open", shown, source.failureReason());
     return false;
@@ -123,7 +122,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
                                 const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console, options.threads)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
@@ -177,7 +176,7 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
                        const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console, options.threads)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;

@@ -236,8 +236,7 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
     // ended and told which of them stand.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
     RecordPool pool(settings, workers, settings.writeHtml);
-    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool,
-                                            workers.hardware);
+    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
     pool.close();
     std::error_code ignored;
     AnalysisResult result;

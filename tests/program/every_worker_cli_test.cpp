@@ -1,8 +1,8 @@
 // Every worker on every input: records of a multi-record file searched by
-// one pool, a one-member gzip file searched while it is decompressed, a
-// block-compressed file decompressed on the workers. Whatever the number of
-// workers, every file, the console and standard error stay what one worker
-// writes.
+// one pool while the split writes them, a one-member gzip file and a
+// block-compressed file searched while they are decompressed. Whatever the
+// number of workers, every file, the console and standard error stay what
+// one worker writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
