@@ -13,8 +13,10 @@ constexpr std::size_t kInputBlockSize = std::size_t{1} << 20;
 }  // namespace
 
 // The gzip data is decoded with ISA-L's inflate, several times as fast as
-// zlib's on one thread; its gzip mode reads each member's header and checks
-// the CRC-32 and the length in its trailer.
+// zlib's on one thread, which checks the CRC-32 and the length in each
+// member's trailer. The member's header is read here (GzipHeaderReader):
+// ISA-L's own reading of a header that arrives in pieces depends on memory
+// it never set.
 GzipDecoder::GzipDecoder(Supplier supplier)
     : supplier_(std::move(supplier)), stream_(std::make_unique<inflate_state>()),
       input_(new char[kInputBlockSize]) {
@@ -26,7 +28,9 @@ GzipDecoder::~GzipDecoder() = default;
 
 void GzipDecoder::startMember() {
     isal_inflate_reset(stream_.get());
-    stream_->crc_flag = ISAL_GZIP;
+    stream_->crc_flag = ISAL_GZIP_NO_HDR_VER;
+    header_ = GzipHeaderReader();
+    inHeader_ = true;
 }
 
 bool GzipDecoder::refill() {
@@ -59,6 +63,19 @@ long long GzipDecoder::read(char* buffer, std::size_t capacity) {
             }
             startMember();
             memberEnded_ = false;
+        }
+        if (inHeader_) {
+            std::size_t taken = 0;
+            const GzipHeaderReader::State state = header_.take(stream.next_in, stream.avail_in, taken);
+            stream.next_in += taken;
+            stream.avail_in -= static_cast<std::uint32_t>(taken);
+            if (state == GzipHeaderReader::State::Whole) {
+                inHeader_ = false;
+            } else if (state == GzipHeaderReader::State::Damaged || inputEnded_) {
+                // A damaged header, or data that ends inside one.
+                failed_ = true;
+            }
+            continue;
         }
         const std::uint32_t inputBefore = stream.avail_in;
         const std::uint32_t outputBefore = stream.avail_out;

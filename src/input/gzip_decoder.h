@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "input/gzip_header.h"
+
 struct inflate_state;
 
 // Decodes gzip data read in blocks from a supplier into the bytes it was
@@ -44,6 +46,8 @@ private:
     std::unique_ptr<char[]> input_;
     bool inputEnded_ = false;
     bool memberEnded_ = false;  // the last member is complete and checked
+    GzipHeaderReader header_;   // of the current member
+    bool inHeader_ = true;      // its header is not yet read whole
     bool finished_ = false;
     bool failed_ = false;
 };
