@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,9 +71,19 @@ std::string multiRecordFile() {
     return file;
 }
 
-// Every file the run left in "out", by name, with what the HTML report says
-// of the run itself blanked: its duration (measured), the "-threads" switch
-// and the workers among the settings; and the console without its duration.
+// The HTML report with what it says of the run itself blanked: its duration
+// (measured), and the switches given and the settings, which name the workers.
+std::string withoutRunFacts(std::string html) {
+    for (const std::string id : {"id=\"ts-duration\">", "id=\"ts-settings\">", "id=\"ts-switches\">"}) {
+        const std::size_t from = html.find(id);
+        if (from == std::string::npos) continue;
+        html.erase(from + id.size(), html.find("</dd>", from) - from - id.size());
+    }
+    return html;
+}
+
+// Every file the run left in "out", by name (HTML reports without the run's
+// facts), and the console without its duration.
 struct RunOutputs {
     int exitStatus = -1;
     std::vector<std::pair<std::string, std::string>> files;
@@ -83,7 +92,6 @@ struct RunOutputs {
 };
 
 RunOutputs runIn(const TempDir& dir, const std::string& input, const std::string& threads) {
-    static const std::regex measured("<dd id=\"ts-duration\">[^<]*</dd>|-threads [0-9]+|, [^,<]*workers?[^,<]*</dd>");
     RunOutputs outputs;
     const std::vector<std::string> arguments = {"-rtf", "-grm", "-grmsvg", "-bed", "-html", "-partlen", "5000",
                                                 "-GRMfilter", "60", "-threads", threads, "-outdir", "out", input};
@@ -93,7 +101,7 @@ RunOutputs runIn(const TempDir& dir, const std::string& input, const std::string
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
         const std::string name = entry.path().filename().string();
         std::string bytes = readFile(entry.path().string());
-        if (name.ends_with(".html")) bytes = std::regex_replace(bytes, measured, "");
+        if (name.ends_with(".html")) bytes = withoutRunFacts(std::move(bytes));
         outputs.files.emplace_back(name, std::move(bytes));
     }
     std::sort(outputs.files.begin(), outputs.files.end());
