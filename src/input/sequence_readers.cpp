@@ -15,11 +15,22 @@
 
 namespace {
 
+// The line on standard error beside a failure's console message.
+void tellFailure(const LoadOptions& options, std::string_view action, std::string_view path,
+                 std::string_view reason) {
+    if (options.tell) {
+        options.tell(fileFailureLine(action, path, reason));
+    } else {
+        tellFileFailure(action, path, reason);
+    }
+}
+
 // Opens and measures the file; prints the failure message itself.
-bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console) {
+bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console,
+               const LoadOptions& options) {
     if (source.open(path)) return true;
     console << fixedtext::kErrorOpeningInput << shown;
-    tellFileFailure("open", shown, source.failureReason());
+    tellFailure(options, "open", shown, source.failureReason());
     return false;
 }
 
@@ -35,7 +46,7 @@ LoadStatus rejectTooLong(const std::string& path, SequenceData& sequence, std::o
                          const LoadOptions& options) {
     dropLetters(sequence, options);
     console << fixedtext::kSequenceTooLong << path;
-    tellFileFailure("read", path, "more than 4294967295 letters");
+    tellFailure(options, "read", path, "more than 4294967295 letters");
     return LoadStatus::TooLong;
 }
 
@@ -45,7 +56,7 @@ LoadStatus reject(LoadStatus status, const BlockSource& source, const std::strin
     if (status == LoadStatus::TooLong) return rejectTooLong(path, sequence, console, options);
     dropLetters(sequence, options);
     console << (source.compressed() ? fixedtext::kErrorReadingCompressed : fixedtext::kErrorReadingInput) << path;
-    tellFileFailure("read", path, source.failureReason());
+    tellFailure(options, "read", path, source.failureReason());
     return status;
 }
 
@@ -122,7 +133,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
                                 const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console, options)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
@@ -176,7 +187,7 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
                        const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console, options)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "input/sequence_data.h"
 #include "input/sequence_parsers.h"
@@ -41,6 +42,10 @@ struct LoadOptions {
     // anything, is told by its status and the sequence as usual; a load
     // that fails leaves its text allocated (with length 0) for those readers.
     std::function<void(const char* text, std::uint64_t letters)> onLetters{};
+    // When set, the load's lines for standard error (each whole, with its
+    // line end) go here instead, for a caller that prints the load's
+    // console text later and keeps both in the order they were written.
+    std::function<void(std::string_view line)> tell{};
 };
 
 // Reads a headered file: the first line is the header (its first 255

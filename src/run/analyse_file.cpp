@@ -141,7 +141,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     const InputFile& file = record.file;
     const SequenceData& sequence = record.sequence;
     std::ostream& console = out.console;
-    console << record.console;
+    record.printLoad(console);
     const bool readable = record.status == LoadStatus::Loaded;
     AnalysisResult result;
     if (readable && sequence.moreRecords) {

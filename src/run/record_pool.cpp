@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/clock.h"
+#include "common/file_failure.h"
 #include "input/load_sequence.h"
 
 namespace {
@@ -36,7 +37,26 @@ std::uint64_t bytesHeld(const SearchedPart& part) {
 constexpr std::uint64_t kWaitingBytesPerWorker = std::uint64_t{8} << 20;
 constexpr std::uint64_t kMostWaitingParts = 4096;
 
+// Keeps the load's lines for standard error with their place in the text
+// of its `console`.
+std::function<void(std::string_view)> keepLines(PooledRecord& record, std::ostringstream& console) {
+    return [&record, &console](std::string_view line) {
+        record.errorLines.emplace_back(static_cast<std::size_t>(console.tellp()), std::string(line));
+    };
+}
+
 }  // namespace
+
+void PooledRecord::printLoad(std::ostream& out) const {
+    const std::string_view text = console;
+    std::size_t printed = 0;
+    for (const auto& [place, line] : errorLines) {
+        out << text.substr(printed, place - printed) << std::flush;
+        tellLine(line);
+        printed = place;
+    }
+    out << text.substr(printed);
+}
 
 struct RecordPool::Slot {
     PooledRecord record;
@@ -146,8 +166,10 @@ void RecordPool::recordEnded(bool written) { handOverSplitBytes(true, written); 
 void RecordPool::loadFromSplit(Slot& slot) {
     PooledRecord& record = slot.record;
     record.loadStart = millisecondsNow();
+    std::ostringstream console;
     LoadOptions load;
     load.shownAs = record.file.shownPath;
+    load.tell = keepLines(record, console);
     load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
         {
             std::lock_guard lock(mutex_);
@@ -186,7 +208,6 @@ void RecordPool::loadFromSplit(Slot& slot) {
         loadRecord(slot, true);
         return;
     }
-    std::ostringstream console;
     record.status = loader.finish(record.file.path, record.sequence, console);
     record.console = std::move(console).str();
     if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
@@ -220,6 +241,7 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
     LoadOptions load;
     load.threads = workers_.hardware;
     load.shownAs = record.file.shownPath;
+    load.tell = keepLines(record, console);
     if (tellLetters) {
         load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
             {

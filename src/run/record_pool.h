@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -43,11 +45,18 @@ struct PooledRecord {
     SequenceData sequence;
     LoadStatus status = LoadStatus::Loaded;
     std::string console;               // what loading it printed, to go to the console in record order
+    // Its lines for standard error, each with the length of `console` when
+    // it was told: they go out in that place (see printLoad).
+    std::vector<std::pair<std::size_t, std::string>> errorLines;
     std::int64_t loadStart = 0;        // when its loading began (milliseconds of the program's clock)
     std::uint64_t partCount = 0;       // its parts, when it is searched (see searched)
 
     // Read whole as a single sequence: its parts are searched.
     bool searched() const { return status == LoadStatus::Loaded && !sequence.moreRecords; }
+
+    // What loading it printed onto `console`, and its lines on standard
+    // error, in the order the load wrote them.
+    void printLoad(std::ostream& console) const;
 };
 
 // The records of one input (the record files of a split input, or the input

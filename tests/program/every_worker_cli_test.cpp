@@ -16,8 +16,11 @@
 
 using testsupport::blockGzip;
 using testsupport::gzipMember;
+using testsupport::maskDurations;
+using testsupport::ProcessLimits;
 using testsupport::readFile;
 using testsupport::runTandemscanCapturingErrors;
+using testsupport::runTandemscanLimited;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -143,6 +146,40 @@ TEST(EveryWorkerCli, EveryInputGivesWhatOneWorkerWritesWithAllReports) {
                     << c.name << ", -threads " << threads << ": " << alone.files[i].first << " differs";
             }
         }
+    }
+}
+
+// Where standard output and standard error share one pipe, a load's failure
+// is told on both in the order one worker tells it, as the program always
+// did (the console's message, then the reason on standard error), whoever
+// loads the input and however many inputs follow.
+TEST(EveryWorkerCli, LoadFailuresAreToldInTheirPlaceOnAPipeSharedByBothStreams) {
+    TempDir dir;
+    const std::string letters = mixedLetters(30000, 7);
+    const std::string member = gzipMember(">cut\n" + letters + "\n");
+    writeFile(dir.file("cut.fasta.gz"), member.substr(0, member.size() / 2));
+    const std::string blocks = blockGzip(letters, 4000);
+    writeFile(dir.file("cutletters.seq.gz"), blocks.substr(0, blocks.size() - 5000));
+    writeFile(dir.file("good.fasta"), ">good\n" + std::string(3000, 'A') + "\n");
+    const std::string damaged = " the compressed data is damaged or cut short\n";
+    const std::string expected =
+        "\nReading file (cut.fasta.gz)...\nError reading compressed file: cut.fasta.gz"
+        "tandemscan: cannot read cut.fasta.gz:" + damaged +
+        "\n\tCalculating, please wait...\t\t...end!\ntandemscan: cut.fasta.gz: not read, nothing written\n"
+        "\nReading file (cutletters.seq.gz)...\nError reading compressed file: cutletters.seq.gz"
+        "tandemscan: cannot read cutletters.seq.gz:" + damaged +
+        "\n\tCalculating, please wait...\t\t...end!\ntandemscan: cutletters.seq.gz: not read, nothing written\n"
+        "\nReading file (good.fasta)...End\n\tCalculating, please wait...\t\t...end!\n"
+        "tandemscan: good.fasta: 3000 letters, 0 repeats, 0 with copy identity >= 80%\n"
+        "tandemscan: written: good_Tandems.txt\n\n\n\tDuration: T sec\n\t";
+    ProcessLimits both;
+    both.errorsWithOutput = true;
+    for (const std::string threads : {"1", "0", "5"}) {
+        const auto result =
+            runTandemscanLimited({"-threads", threads, "cut.fasta.gz", "cutletters.seq.gz", "good.fasta"},
+                                 dir.path().string(), both);
+        EXPECT_EQ(result.exitStatus, 1) << "-threads " << threads;
+        EXPECT_EQ(maskDurations(result.standardOutput), expected) << "-threads " << threads;
     }
 }
 
