@@ -62,8 +62,8 @@ ContentReader plainFileReader(const BlockSource& source) {
 // Loads the file on several threads into `text`; empty when the file
 // changed while it was read, to be read again in order.
 std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, unsigned threads,
-                                                   std::unique_ptr<char[]>& text) {
-    text = content_loading::allocateText(source.fileSize() + 1);
+                                                   SequenceText& text) {
+    text = allocateText(source.fileSize() + 1);
     ParallelHeaderedLoad load =
         loadHeaderedInParallel(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
     // The regions do not tell where lines begin: a ">" anywhere (rare in a
@@ -78,8 +78,8 @@ std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, un
 
 template <LetterSet Letters>
 std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, unsigned threads,
-                                                  std::unique_ptr<char[]>& text) {
-    text = content_loading::allocateText(source.fileSize() + 10);
+                                                  SequenceText& text) {
+    text = allocateText(source.fileSize() + 10);
     const ParallelLetterLoad load =
         loadLettersInParallel<Letters>(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
     if (load.outcome == ParallelLoadOutcome::Changed) {
@@ -90,14 +90,14 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
                          load.stoppedAtInvalidLetter, load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, SequenceText& text) {
     std::optional<HeaderedParser> parser;
     if (!loadContent(source, 1, maxLetters, text, parser)) return {};
     return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, std::unique_ptr<char[]>& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, SequenceText& text) {
     std::optional<BasicLetterParser<Letters>> parser;
     if (!loadContent(source, 10, maxLetters, text, parser)) return {};
     return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
