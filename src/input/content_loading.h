@@ -4,16 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <new>
 #include <optional>
 #include <type_traits>
-#include <sys/mman.h>
 
 #include "input/block_source.h"
 #include "input/input_spool.h"
 #include "input/read_ahead.h"
+#include "input/sequence_text.h"
 
 // Loading the whole content of an input through a sequence parser into one
 // text array that is allocated once, before the first character is kept.
@@ -35,30 +33,6 @@
 namespace content_loading {
 
 constexpr std::size_t kBlockSize = std::size_t{4} << 20;
-
-// Every page of the text is written once, in order: large pages spare the
-// system most of the page faults of a sequence of millions of letters. Only
-// a hint, for the whole pages inside [data, data + size).
-inline void adviseLargePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
-    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-// An array of `capacity` bytes, its pages left untouched until the parser
-// writes them. With `mayFail`, null instead of std::bad_alloc.
-inline std::unique_ptr<char[]> allocateText(std::uint64_t capacity, bool mayFail = false) {
-    if (capacity > std::numeric_limits<std::size_t>::max()) {
-        if (mayFail) return nullptr;
-        throw std::bad_alloc();
-    }
-    const auto size = static_cast<std::size_t>(capacity);
-    std::unique_ptr<char[]> text(mayFail ? new (std::nothrow) char[size] : new char[size]);
-    if (text != nullptr) adviseLargePages(text.get(), size);
-    return text;
-}
 
 // Hands one block to `parser`; false once it needs no more input (a
 // parser's feed may return false to say so).
@@ -150,7 +124,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
 // could prove wrong and the text be made anew.
 template <typename Parser>
 bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t maxLetters,
-                 std::unique_ptr<char[]>& text, std::optional<Parser>& parser,
+                 SequenceText& text, std::optional<Parser>& parser,
                  const content_loading::LettersKept& kept = nullptr) {
     using namespace content_loading;
     const std::uint64_t keepAtMost = maxLetters + 1;

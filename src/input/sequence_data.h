@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "input/sequence_text.h"
 
 // One loaded nucleotide sequence.
 //
@@ -12,7 +13,7 @@
 // `length`, never by the NUL.
 struct SequenceData {
     std::string header;               // first line of a headered file, at most 255 characters
-    std::unique_ptr<char[]> text;     // owned; capacity fixed by the reader from the file size
+    SequenceText text;                // owned; capacity fixed by the reader from the file size
     std::uint32_t length = 0;         // characters in `text` before the NUL
     bool moreRecords = false;         // a headered file whose later lines hold further header lines
 

@@ -37,7 +37,7 @@ bool openInput(BlockSource& source, const std::string& path, const std::string& 
 // Empties `sequence`. Letters told to a listener may still be read by other
 // threads: their text stays.
 void dropLetters(SequenceData& sequence, const LoadOptions& options) {
-    std::unique_ptr<char[]> told = options.onLetters ? std::move(sequence.text) : nullptr;
+    SequenceText told = options.onLetters ? std::move(sequence.text) : nullptr;
     sequence.clear();
     sequence.text = std::move(told);
 }
@@ -86,8 +86,8 @@ ContentReader plainFileReader(const BlockSource& source) {
 // Loads the file on several threads into `text`; empty when the file
 // changed while it was read, to be read again in order.
 std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, unsigned threads,
-                                                   std::unique_ptr<char[]>& text) {
-    text = content_loading::allocateText(source.fileSize() + 1);
+                                                   SequenceText& text) {
+    text = allocateText(source.fileSize() + 1);
     ParallelHeaderedLoad load =
         loadHeaderedInParallel(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
     // The regions do not tell where lines begin: a ">" anywhere (rare in a
@@ -102,8 +102,8 @@ std::optional<LoadedContent> loadHeaderedOnThreads(const BlockSource& source, un
 
 template <LetterSet Letters>
 std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, unsigned threads,
-                                                  std::unique_ptr<char[]>& text) {
-    text = content_loading::allocateText(source.fileSize() + 10);
+                                                  SequenceText& text) {
+    text = allocateText(source.fileSize() + 10);
     const ParallelLetterLoad load =
         loadLettersInParallel<Letters>(plainFileReader(source), source.fileSize(), text.get(), {.threads = threads});
     if (load.outcome == ParallelLoadOutcome::Changed) {
@@ -114,14 +114,14 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
                          load.stoppedAtInvalidLetter, load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, const LoadOptions& options, std::unique_ptr<char[]>& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<HeaderedParser> parser;
     if (!loadContent(source, 1, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, const LoadOptions& options, std::unique_ptr<char[]>& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<BasicLetterParser<Letters>> parser;
     if (!loadContent(source, 10, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
@@ -154,7 +154,7 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 
 HeaderedBytesLoader::HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options)
     : options_(options), keepAtMost_(options.maxLetters + 1) {
-    text_ = content_loading::allocateText(std::min(mostLetters, keepAtMost_) + 1, true);
+    text_ = allocateText(std::min(mostLetters, keepAtMost_) + 1, true);
     if (text_ != nullptr) parser_.emplace(text_.get());
 }
 

@@ -82,12 +82,12 @@ public:
 
     // The text, for a file that is not to be finished: letters told may
     // still be read.
-    std::unique_ptr<char[]> releaseText() { return std::move(text_); }
+    SequenceText releaseText() { return std::move(text_); }
 
 private:
     const LoadOptions& options_;
     std::uint64_t keepAtMost_;
-    std::unique_ptr<char[]> text_;
+    SequenceText text_;
     std::optional<HeaderedParser> parser_;
 };
 

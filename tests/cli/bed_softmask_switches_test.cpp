@@ -7,22 +7,11 @@
 #include <vector>
 
 #include "cli/switch_scan.h"
+#include "cli/switch_scan_util.h"
 
 namespace {
 
-// A command line's words after the program name: switches, then the input path.
-struct CommandLine {
-    explicit CommandLine(std::vector<std::string> arguments) : words_(std::move(arguments)) {
-        for (const std::string& word : words_) pointers_.push_back(word.c_str());
-        pointers_.push_back(nullptr);
-    }
-    int count() const { return static_cast<int>(words_.size()) - 1; }
-    const char* const* words() const { return pointers_.data(); }
-
-private:
-    std::vector<std::string> words_;
-    std::vector<const char*> pointers_;
-};
+using clitest::scanCommandLine;
 
 TEST(BedAndSoftMaskSwitches, ReadWhereverTheyStand) {
     struct Case {
@@ -42,8 +31,7 @@ TEST(BedAndSoftMaskSwitches, ReadWhereverTheyStand) {
         {{"-BED", "-softMask", "-soft", "softmask", "--softmask", "seq.fasta"}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const CommandLine line(c.arguments);
-        const Settings scan = scanSwitches(line.count(), line.words());
+        const Settings scan = scanCommandLine(c.arguments);
         EXPECT_EQ(scan.writeBed, c.writeBed.value_or(false)) << c.arguments.front();
         EXPECT_EQ(scan.softMask, c.softMask.value_or(false)) << c.arguments.front();
     }

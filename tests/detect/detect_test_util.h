@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "detect/key_table.h"
 #include "detect/repeat_list.h"
 
 namespace detecttest {
@@ -22,6 +23,12 @@ inline std::vector<Copies> recordsOf(const RepeatList& list) {
         records.push_back(copies);
     }
     return records;
+}
+
+// The entries of a key table, in its order.
+inline std::vector<KeyEntry> entriesOf(const KeyTable& table) {
+    const auto items = table.items();
+    return {items.begin(), items.end()};
 }
 
 inline std::string upper(std::string letters) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "detect_test_util.h"
 #include "detect/key_sort.h"
 
 namespace {
@@ -18,10 +19,7 @@ KeyTable tableOf(const std::vector<KeyEntry>& entries, int keyLength) {
     return table;
 }
 
-std::vector<KeyEntry> entriesOf(const KeyTable& table) {
-    const auto items = table.items();
-    return {items.begin(), items.end()};
-}
+using detecttest::entriesOf;
 
 bool byKeyThenPosition(const KeyEntry& a, const KeyEntry& b) {
     return a.key != b.key ? a.key < b.key : a.position < b.position;

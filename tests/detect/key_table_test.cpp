@@ -3,14 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "detect_test_util.h"
 #include "detect/key_table.h"
 
 namespace {
 
-std::vector<KeyEntry> entriesOf(const KeyTable& table) {
-    const auto items = table.items();
-    return {items.begin(), items.end()};
-}
+using detecttest::entriesOf;
 
 struct KeyCase {
     const char* letters;

@@ -14,13 +14,8 @@ using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
+using testsupport::listingLetters;
 using testsupport::writeFile;
-
-// The listing sequence of the report tests: five repeats, letter 242 a lower-case a.
-const std::string kListingLetters =
-    "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
-    "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
-    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
 
 // The repeats of the text report of this sequence (100: 3 x 2; 200: 6, alone;
 // 201: 40 x 2; 206: 34 x 2; 240: 6, alone): their rows (start, end, unit,
@@ -55,7 +50,7 @@ std::string withoutDuration(const std::string& console) { return console.substr(
 
 TEST(HtmlReportCli, PageHoldsTheFactsAndEveryRepeatAndNothingChangesElsewhere) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), kHostileHeader + "\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), kHostileHeader + "\n" + listingLetters() + "\n");
     const auto result = runTandemscan({"-rtf", "-html", "listing.fasta"}, dir.path().string());
     ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
     const std::string page = readFile(dir.file("listing_Tandems.html"));
@@ -107,7 +102,7 @@ TEST(HtmlReportCli, PageHoldsTheFactsAndEveryRepeatAndNothingChangesElsewhere) {
 
     // The other reports and the console are those of a run without "-html".
     TempDir plain;
-    writeFile(plain.file("listing.fasta"), kHostileHeader + "\n" + kListingLetters + "\n");
+    writeFile(plain.file("listing.fasta"), kHostileHeader + "\n" + listingLetters() + "\n");
     const auto without = runTandemscan({"-rtf", "listing.fasta"}, plain.path().string());
     EXPECT_EQ(without.exitStatus, 0);
     EXPECT_FALSE(fileExists(plain.file("listing_Tandems.html")));
@@ -140,7 +135,7 @@ TEST(HtmlReportCli, PartsFollowOneAnotherAndEmptyPartsWriteNothing) {
     TempDir dir;
     // Parts of 100 letters, every distance a peak: the same five repeats, the
     // one at 100 in part 1, the others in part 2.
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     ASSERT_EQ(runTandemscan({"-html", "-partlen", "100", "-GRMfilter", "0", "-notxt", "listing.fasta"},
                             dir.path().string())
                   .exitStatus,
@@ -173,7 +168,7 @@ TEST(HtmlReportCli, SequenceWithoutRepeatsGivesAPageWithoutData) {
 
 TEST(HtmlReportCli, PageThatCannotBeWrittenFailsTheRunAndSparesTheOtherReports) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     std::filesystem::create_directory(dir.file("listing_Tandems.html"));  // a folder is in the way
     const auto blocked = runTandemscan({"-html", "listing.fasta"}, dir.path().string());
     EXPECT_EQ(blocked.exitStatus, 1);
@@ -211,7 +206,7 @@ TEST(HtmlReportCli, UnreadableInputGetsNoPage) {
 
 TEST(HtmlReportCli, EachRecordOfAMultiRecordFileGetsItsPage) {
     TempDir dir;
-    writeFile(dir.file("two.fa"), ">one\n" + kListingLetters + "\n>two\nACGTACGTACGTACGTACGTACGT\n");
+    writeFile(dir.file("two.fa"), ">one\n" + listingLetters() + "\n>two\nACGTACGTACGTACGTACGTACGT\n");
     ASSERT_EQ(runTandemscan({"-html", "two.fa"}, dir.path().string()).exitStatus, 0);
     EXPECT_NE(readFile(dir.file("one_Tandems.html")).find("<dd id=\"ts-count\">5</dd>"), std::string::npos);
     EXPECT_NE(readFile(dir.file("two_Tandems.html")).find("<dd id=\"ts-header\">two</dd>"), std::string::npos);

@@ -18,6 +18,7 @@ using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
+using testsupport::listingLetters;
 using testsupport::writeFile;
 
 const std::string kTextHeader = testsupport::textReportHeader();
@@ -27,8 +28,9 @@ const std::string kNoRepeats =
     "GCTAAAGACAATTACATAACATACACGTCAGCACGAAACTTGTTGGCCCAGTGTGAATCGCTTAAGGGTTAAGTAAGTGTGATGCATACGCCTTTACTTGCTGTGTC"
     "CACCCCATCGGAC";
 
-// 300 letters whose only recurring 8 letters were planted (listed by their
-// first letter; a lower-case letter counts as A for the search, N breaks it):
+// The listing (listingLetters()): 300 letters whose only recurring 8 letters
+// were planted (listed by their first letter; a lower-case letter counts as
+// A for the search, N breaks it):
 //   100..110  ACGACGACGAC: ACGACGAC recurs once, 3 letters on, so it gives
 //             the copies (100, 3) and (103, 3);
 //   200..213 and 240..253  TTAGCATTAGCATT (letter 242 is "a", 220 is N):
@@ -38,11 +40,7 @@ const std::string kNoRepeats =
 // at 200 and 240 are 40 letters (6 periods and a remainder) apart, so each
 // is a repeat of one copy. Period 34 (206 to 240) and period 40 (the keys at
 // 201..205; the first of them is followed): one pair each, two copies.
-const std::string kListingLetters =
-    "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
-    "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
-    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
-
+//
 // The records sorted by their first copy, each letter as the sequence holds it.
 const std::string kListingText = crlf(
     "  sequence    repeat\n"
@@ -124,7 +122,7 @@ TEST(ReportCli, SequenceWithoutRepeatsGivesTheHeaderAloneAndIsViewed) {
 
 TEST(ReportCli, TextReportListsEveryRepeatWithAllItsLetters) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     const auto result = runTandemscan({"listing.fasta"}, dir.path().string());
 
     EXPECT_EQ(result.exitStatus, 0);
@@ -140,7 +138,7 @@ TEST(ReportCli, TextReportListsEveryRepeatWithAllItsLetters) {
 TEST(ReportCli, BothReportsAreWrittenWholeAndViewedRtfFirst) {
     TempDir dir;
     const ViewerLog viewer(dir);
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     const auto result = runTandemscan({"-rtf", "listing.fasta"}, dir.path().string(), viewer.folder());
 
     EXPECT_EQ(result.exitStatus, 0);
@@ -175,7 +173,7 @@ TEST(ReportCli, RtfReportOfASequenceWithoutRepeatsHoldsOneLineEndPerPart) {
 TEST(ReportCli, SwitchedOffReportsAreNotWrittenNorViewed) {
     TempDir dir;
     const ViewerLog viewer(dir);
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     const auto none = runTandemscan({"-notxt", "listing.fasta"}, dir.path().string(), viewer.folder());
 
     EXPECT_EQ(none.exitStatus, 0);
@@ -196,7 +194,7 @@ TEST(ReportCli, SwitchedOffReportsAreNotWrittenNorViewed) {
 TEST(ReportCli, RtfReportThatCannotBeCreatedLeavesTheTextReportWholeAndViewed) {
     TempDir dir;
     const ViewerLog viewer(dir);
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + listingLetters() + "\n");
     std::filesystem::create_directory(dir.file("listing_Tandems.rtf"));
     const auto result = runTandemscan({"-rtf", "listing.fasta"}, dir.path().string(), viewer.folder());
 

@@ -19,6 +19,8 @@ using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
+using testsupport::listingLetters;
+using testsupport::beforeDuration;
 using testsupport::writeFile;
 
 std::string upper(std::string text) {
@@ -56,9 +58,6 @@ std::size_t lowerCaseCount(const std::string& letters) {
         return std::islower(static_cast<unsigned char>(c)) != 0;
     }));
 }
-
-// The console up to the duration, which differs from run to run.
-std::string beforeDuration(const std::string& console) { return console.substr(0, console.find("\n\n\tDuration: ")); }
 
 // The text report of the upper-case form with each line's letters taken
 // from `letters` instead: every line shows the letters from the position
@@ -163,16 +162,7 @@ TEST(SoftMaskCli, WithoutTheSwitchLowerCaseLettersAreInvalidAsBefore) {
         << letterFile.standardOutput;
 }
 
-// 300 letters whose only recurring 8 letters were planted (the listing of
-// the report tests; letter 242 is "a", 220 is N). Its text report lists
-// (100, 3) (103, 3); (200, 6) alone; (201, 40) (241, 40); (206, 34)
-// (240, 34); (240, 6) alone.
-const std::string kListingLetters =
-    "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
-    "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
-    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
-
-// One line per record of that listing: first start, last start + length,
+// One line per record of the listing (listingLetters()): first start, last start + length,
 // the unit's letters (or its length + "bp" above 20), copies as the score,
 // and the copy identity, counted by hand from the letters: ACG/ACG 3 of 3;
 // TTAGCA and the TTAGCA after it 6 of 6; the 40-letter copies agree at 21
@@ -188,7 +178,7 @@ std::string listingBed(const std::string& chrom) {
 
 TEST(BedCli, WholeFileOfASmallInput) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), "> chrL\tplanted repeats\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), "> chrL\tplanted repeats\n" + listingLetters() + "\n");
     const auto run = runTandemscan({"-notxt", "-bed", "listing.fasta"}, dir.path().string());
     EXPECT_EQ(run.exitStatus, 0) << run.standardOutput;
     EXPECT_EQ(readFile(dir.file("listing_Tandems.bed")), listingBed("chrL"));
@@ -205,7 +195,7 @@ TEST(BedCli, WholeFileOfASmallInput) {
 
     // Without the switch there is no BED report.
     TempDir plain;
-    writeFile(plain.file("listing.fasta"), ">chrL\n" + kListingLetters + "\n");
+    writeFile(plain.file("listing.fasta"), ">chrL\n" + listingLetters() + "\n");
     EXPECT_EQ(runTandemscan({"listing.fasta"}, plain.path().string()).exitStatus, 0);
     EXPECT_FALSE(fileExists(plain.file("listing_Tandems.bed")));
 }
@@ -220,7 +210,7 @@ TEST(BedCli, CompressedSoftMaskedLetterFileIsNamedWithoutItsGz) {
 
 TEST(BedCli, FailuresAsForTheOtherReports) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), ">chrL\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">chrL\n" + listingLetters() + "\n");
 
     // A folder in the way: announced, the text report still whole, status 1.
     std::filesystem::create_directory(dir.path() / "listing_Tandems.bed");
@@ -231,7 +221,7 @@ TEST(BedCli, FailuresAsForTheOtherReports) {
               std::string::npos)
         << blocked.standardOutput;
     TempDir plain;
-    writeFile(plain.file("listing.fasta"), ">chrL\n" + kListingLetters + "\n");
+    writeFile(plain.file("listing.fasta"), ">chrL\n" + listingLetters() + "\n");
     ASSERT_EQ(runTandemscan({"listing.fasta"}, plain.path().string()).exitStatus, 0);
     EXPECT_EQ(readFile(dir.file("listing_Tandems.txt")), readFile(plain.file("listing_Tandems.txt")));
     std::filesystem::remove(dir.path() / "listing_Tandems.bed");
@@ -274,7 +264,7 @@ TEST(BedCli, BedtoolsReadsTheReport) {
     }
     TempDir dir;
     // Two records, split into two record files and reported each on its own.
-    writeFile(dir.file("two.fa"), ">chrB second\n" + kListingLetters + "\n>chrA first\n" + kListingLetters + "\n");
+    writeFile(dir.file("two.fa"), ">chrB second\n" + listingLetters() + "\n>chrA first\n" + listingLetters() + "\n");
     const auto run = runTandemscan({"-bed", "two.fa"}, dir.path().string());
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     writeFile(dir.file("all.bed"), readFile(dir.file("chrB_Tandems.bed")) + readFile(dir.file("chrA_Tandems.bed")));

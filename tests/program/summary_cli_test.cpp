@@ -12,13 +12,14 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::TempDir;
+using testsupport::beforeDuration;
 using testsupport::writeFile;
 
 // The listing sequence of the report tests in capitals (so that nothing
 // but the summary reaches standard error): five repeats, at copy identities
 // 100.0, 100.0, 55.0 (22 of 40 letters), 44.1 (15 of 34) and 100.0, so
 // three at 80% or more.
-const std::string kListingLetters =
+const std::string kCapitalListingLetters =
     "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
     "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
     "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTAGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
@@ -26,8 +27,6 @@ const std::string kListingLetters =
 // The console of a run of the listing, as it was before the summary came,
 // up to the duration (which differs from run to run).
 const std::string kConsole = "\nReading file (listing.fasta)...End\n\tCalculating, please wait...\t\t...end!";
-
-std::string beforeDuration(const std::string& console) { return console.substr(0, console.find("\n\n\tDuration: ")); }
 
 struct ListingRun {
     int status = -1;
@@ -39,7 +38,7 @@ struct ListingRun {
 
 ListingRun runOnListing(const std::vector<std::string>& arguments) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kCapitalListingLetters + "\n");
     ListingRun run;
     const auto result = testsupport::runTandemscanCapturingErrors(arguments, dir.path().string(), run.errors);
     run.status = result.exitStatus;
@@ -75,7 +74,7 @@ TEST(SummaryCli, OnStandardErrorUnlessQuietAndNothingElseChanges) {
 
 TEST(SummaryCli, OneSummaryPerRecordAndForAnInputNotRead) {
     TempDir dir;
-    writeFile(dir.file("two.fa"), ">one\n" + kListingLetters + "\n>two\nACGTACGTAC\n");
+    writeFile(dir.file("two.fa"), ">one\n" + kCapitalListingLetters + "\n>two\nACGTACGTAC\n");
     std::string errors;
     const auto split = testsupport::runTandemscanCapturingErrors({"-notxt", "two.fa"}, dir.path().string(), errors);
     EXPECT_EQ(split.exitStatus, 0);
@@ -93,7 +92,7 @@ TEST(SummaryCli, OneSummaryPerRecordAndForAnInputNotRead) {
 
 TEST(SummaryCli, StartsOnALineOfItsOwnWhenBothStreamsShareOnePipe) {
     TempDir dir;
-    writeFile(dir.file("listing.fasta"), ">listing\n" + kListingLetters + "\n");
+    writeFile(dir.file("listing.fasta"), ">listing\n" + kCapitalListingLetters + "\n");
     // As "2>&1 | less" would show it.
     const std::string command = "cd '" + dir.path().string() + "' && '" TANDEMSCAN_BINARY "' listing.fasta 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -18,13 +18,12 @@
 #include <vector>
 
 #include "run/analyse_file.h"
+#include "run/run_test_util.h"
 #include "support/test_support.h"
 
 namespace {
 
-// The input file at `path`, named by itself and read as its name says.
-InputFile inputFile(const std::string& path) { return {path, path, path, classifyInput(path), ""}; }
-
+using runtest::inputFile;
 using testsupport::crlf;
 using testsupport::fileExists;
 using testsupport::readFile;

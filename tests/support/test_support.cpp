@@ -256,6 +256,16 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
+const std::string& listingLetters() {
+    static const std::string letters =
+    "TTAGTTGTGCCGCAGCGAAGTAGTGCTTGAAATATGCGACCCCTAAGTAGGAGCGTATGCGCCCAGTAACCAATGCCTGTTGAGATGCCAGACGCGTAAC"
+    "ACGACGACGACAACCATCAATAGACAGGTCATAATCGGTCCACCGGATCATTGGTGCATAGAGCCTGGGCGTTAACGCCCTTTATTACTAGCTTAATGGT"
+    "TTAGCATTAGCATTCACGGCNTTAAGTAGCGACGAAACGGTTaGCATTAGCATTGGGAGAAGCCGGTCGATCAGCAGTGGTAATTGGATATTAGGCCTAA";
+    return letters;
+}
+
+std::string beforeDuration(const std::string& console) { return console.substr(0, console.find("\n\n\tDuration: ")); }
+
 const std::string& textReportHeader() {
     static const std::string header = crlf("  sequence    repeat\n postition    length   sequence");
     return header;

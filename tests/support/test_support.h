@@ -102,6 +102,12 @@ std::string crlf(const std::string& text);
 const std::string& textReportHeader();
 const std::string& rtfReportHeader();
 
+// The listing of the report tests: 300 letters whose only recurring 8
+// letters were planted (letter 242 is "a", 220 is N). Its text report lists
+// (100, 3) (103, 3); (200, 6) alone; (201, 40) (241, 40); (206, 34)
+// (240, 34); (240, 6) alone.
+const std::string& listingLetters();
+
 // The time a run took, as the console shows it: "Duration: N sec", N made of
 // digits and points with an optional exponent ("e-05", "e+10").
 // True when `output` ends with it on the closing lines of a run:
@@ -109,5 +115,7 @@ const std::string& rtfReportHeader();
 bool endsWithDuration(const std::string& output);
 // `output` with every "Duration: N sec" in it read as "Duration: T sec".
 std::string maskDurations(const std::string& output);
+// The console of a run up to its duration, which differs from run to run.
+std::string beforeDuration(const std::string& console);
 
 }  // namespace testsupport

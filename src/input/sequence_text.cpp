@@ -1,0 +1,40 @@
+#include "input/sequence_text.h"
+
+#include <limits>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+// Every page of the text is written once, in order: large pages spare the
+// system most of the page faults of a sequence of millions of letters. Only
+// a hint, for the whole pages inside [data, data + size).
+void adviseLargePages(char* data, std::size_t size) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 2 * kLargePage) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void TextRelease::operator()(char* text) const noexcept {
+    if (text != nullptr) ::munmap(text, bytes_);
+}
+
+SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
+    // A mapping has at least one byte.
+    const std::uint64_t bytes = capacity == 0 ? 1 : capacity;
+    void* memory = MAP_FAILED;
+    if (bytes <= std::numeric_limits<std::size_t>::max())
+        memory = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+    if (memory == MAP_FAILED) {
+        if (mayFail) return nullptr;
+        throw std::bad_alloc();
+    }
+    const auto size = static_cast<std::size_t>(bytes);
+    adviseLargePages(static_cast<char*>(memory), size);
+    return SequenceText(static_cast<char*>(memory), TextRelease(size));
+}
