@@ -6,7 +6,7 @@
 
 std::string_view systemReason(int error) { return error == 0 ? std::string_view{} : std::strerror(error); }
 
-void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason) {
+std::string fileFailureLine(std::string_view action, std::string_view path, std::string_view reason) {
     std::string line = "tandemscan: cannot ";
     line += action;
     line += ' ';
@@ -16,7 +16,13 @@ void tellFileFailure(std::string_view action, std::string_view path, std::string
         line += reason;
     }
     line += '\n';
-    std::cerr << line << std::flush;
+    return line;
+}
+
+void tellLine(std::string_view line) { std::cerr << line << std::flush; }
+
+void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason) {
+    tellLine(fileFailureLine(action, path, reason));
 }
 
 void tellNote(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Beside the console's own message for a file that could not be used, one
@@ -7,6 +8,10 @@
 //   "tandemscan: cannot create dir/x_Tandems.txt: Permission denied"
 // `action` says what failed ("open", "read", "create", "write").
 void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason);
+// That line, with its line end, for whoever tells it later (see tellLine).
+std::string fileFailureLine(std::string_view action, std::string_view path, std::string_view reason);
+// A whole line, line end included, on standard error.
+void tellLine(std::string_view line);
 
 // The system's words for an errno value ("" for 0).
 std::string_view systemReason(int error);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
 #include "input/block_source.h"
 #include "input/input_spool.h"
+#include "input/read_ahead.h"
 #include "input/sequence_text.h"
 
 // Loading the whole content of an input through a sequence parser into one
@@ -62,27 +64,43 @@ bool feedBlock(Parser& parser, const char* data, std::size_t size, std::uint64_t
 
 enum class Pumped { Complete, ReadError, Overflow };
 
+// Told the letters a parser has kept in its text so far (see
+// LoadOptions::onLetters); null when no one listens.
+using LettersKept = std::function<void(const char* text, std::uint64_t letters)>;
+
 // Feeds the content of `source` to `parser` in large blocks, as long as all
 // it was fed fits in `capacity` bytes. A plain file is read no further once
 // the parser wants no more; a compressed one is still read to its end, as
 // only the checks at the end of each member prove what was taken.
 template <typename Parser>
-Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost) {
+Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost,
+            const char* text = nullptr, const LettersKept& kept = nullptr) {
     // Not zero-filled, and no larger than a plain file: a small file costs a
     // small block.
     const std::size_t blockSize =
         source.compressed() ? kBlockSize : static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, capacity + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // Someone reads the letters as they come: the content is decompressed
+    // on a thread of its own meanwhile, as decompressing and parsing each
+    // take about as long.
+    std::optional<ReadAhead> ahead;
+    std::unique_ptr<char[]> block;
+    if (kept && source.compressed()) {
+        ahead.emplace(source, blockSize);
+    } else {
+        block.reset(new char[blockSize]);
+    }
     std::uint64_t fed = 0;
     bool wanted = true;
     for (;;) {
-        const long long got = source.read(block.get(), blockSize);
+        const char* data = block.get();
+        const long long got = ahead ? ahead->next(data) : source.read(block.get(), blockSize);
         if (got < 0) return Pumped::ReadError;
         if (got == 0) return Pumped::Complete;
         if (!wanted) continue;
         fed += static_cast<std::uint64_t>(got);
         if (fed > capacity) return Pumped::Overflow;
-        wanted = feedBlock(parser, block.get(), static_cast<std::size_t>(got), keepAtMost);
+        wanted = feedBlock(parser, data, static_cast<std::size_t>(got), keepAtMost);
+        if (kept) kept(text, parser.length());
         // Past the longest sequence nothing more is read: the content is refused.
         if (parser.length() >= keepAtMost) return Pumped::Complete;
         if (!wanted && !source.compressed()) return Pumped::Complete;
@@ -99,15 +117,30 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
 // refuses it by its length). False when the content could not be read (a
 // read error, or damaged or truncated compressed data): `text` and `parser`
 // then hold nothing useful.
+//
+// With `kept`, the letters are told as they are kept, from a text that is
+// never replaced: a compressed file is then parsed straight into the room
+// for the longest sequence whenever that room can be had, as a guessed size
+// could prove wrong and the text be made anew.
 template <typename Parser>
 bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t maxLetters,
-                 SequenceText& text, std::optional<Parser>& parser) {
+                 SequenceText& text, std::optional<Parser>& parser,
+                 const content_loading::LettersKept& kept = nullptr) {
     using namespace content_loading;
     const std::uint64_t keepAtMost = maxLetters + 1;
-    const auto startParser = [&](std::uint64_t contentSize) {
+    const auto startParser = [&](std::uint64_t contentSize, bool tell = true) {
         parser.emplace(text.get());
-        return pump(source, *parser, contentSize, keepAtMost);
+        return pump(source, *parser, contentSize, keepAtMost, text.get(), tell ? kept : nullptr);
     };
+    const auto parseIntoRoom = [&] {
+        const Pumped pumped = startParser(~std::uint64_t{0});
+        parser->finish();
+        return pumped == Pumped::Complete;
+    };
+    if (source.compressed() && kept) {
+        text = allocateText(keepAtMost + spareBytes, true);
+        if (text != nullptr) return parseIntoRoom();
+    }
     if (!source.compressed()) {
         text = allocateText(std::min(source.fileSize(), keepAtMost) + spareBytes);
         const Pumped pumped = startParser(source.fileSize());
@@ -118,7 +151,7 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t ma
         // A wrong guess must cost no more than a fall-back to measuring.
         text = allocateText(std::min(guess, keepAtMost) + spareBytes, true);
         if (text != nullptr) {
-            const Pumped pumped = startParser(guess);
+            const Pumped pumped = startParser(guess, false);
             if (pumped != Pumped::Overflow) {
                 parser->finish();
                 return pumped == Pumped::Complete;
@@ -132,11 +165,7 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t ma
     // parser writes: the content is parsed as it is decompressed, in one
     // stream, and memory grows with the letters kept, never past the bound.
     text = allocateText(keepAtMost + spareBytes, true);
-    if (text != nullptr) {
-        const Pumped pumped = startParser(~std::uint64_t{0});
-        parser->finish();
-        return pumped == Pumped::Complete;
-    }
+    if (text != nullptr) return parseIntoRoom();
     // Not even the room can be had (a limit on the address space): the
     // content is measured in memory first, then the text sized from it.
     InputSpool spool;

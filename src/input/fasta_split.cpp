@@ -21,8 +21,13 @@ constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 class RecordFileWriter {
 public:
     // `input`: the file being split, which no record file may replace.
-    RecordFileWriter(FastaSplit& split, FileIdentity input, std::ostream& console)
-        : split_(split), console_(console), input_(input) {}
+    RecordFileWriter(FastaSplit& split, FileIdentity input, std::ostream& console, SplitListener* listener,
+                     std::uint64_t inputSize, bool compressed)
+        : split_(split), console_(console), input_(input), listener_(listener), inputSize_(inputSize),
+          compressed_(compressed) {}
+
+    // The input's bytes read so far.
+    void consumed(std::uint64_t bytes) { consumed_ += bytes; }
 
     void skippedLines(std::uint64_t count) {
         console_ << fixedtext::kSkippedLines << count;
@@ -34,10 +39,19 @@ public:
         std::string path = registry_.claim(recordPathFromHeader(split_, headerLine, recordNumber), recordNumber);
         split_.names.push_back(path);
         split_.written.push_back(false);
-        if (!openOutput(file_, path, console_, input_)) split_.failed = true;
+        if (!openOutput(file_, path, console_, input_)) {
+            split_.failed = true;
+        } else if (listener_ != nullptr) {
+            // The record's letters come from what is left of the input.
+            listener_->recordBegun(split_.names.size() - 1, path, compressed_ ? 0 : inputSize_ - consumed_);
+            listening_ = true;
+        }
     }
 
-    void write(std::string_view bytes) { file_.writeRaw(bytes); }
+    void write(std::string_view bytes) {
+        file_.writeRaw(bytes);
+        if (listening_) listener_->recordBytes(bytes);
+    }
 
     // Ends the current record; it counts as written only when its file was
     // flushed and closed without a fault.
@@ -48,16 +62,31 @@ public:
         } else {
             split_.failed = true;
         }
+        endListening(split_.written.back());
     }
 
     // The input broke off: the current record is incomplete, and its file
     // is dropped, as it would pass for a whole record.
-    void abandonCurrent() { file_.abandon(); }
+    void abandonCurrent() {
+        file_.abandon();
+        endListening(false);
+    }
 
 private:
     FastaSplit& split_;
     std::ostream& console_;
+    void endListening(bool written) {
+        if (!listening_) return;
+        listening_ = false;
+        listener_->recordEnded(written);
+    }
+
     FileIdentity input_;
+    SplitListener* listener_;
+    std::uint64_t inputSize_;
+    bool compressed_;
+    std::uint64_t consumed_ = 0;
+    bool listening_ = false;
     RecordPathRegistry registry_;
     OutputFile file_;
 };
@@ -74,7 +103,7 @@ std::string recordPathFromHeader(const FastaSplit& split, std::string_view heade
 }
 
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs) {
+                          const std::string& shownAs, SplitListener* listener) {
     const std::string& shown = shownAs.empty() ? path : shownAs;
     FastaSplit split;
     split.directory = directory;
@@ -88,7 +117,8 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
     }
     console << fixedtext::kCheckingFileSize << fixedtext::kSplitting;
 
-    RecordFileWriter writer(split, FileIdentity::of(path), console);
+    RecordFileWriter writer(split, FileIdentity::of(path), console, listener, source.fileSize(),
+                            source.compressed());
     FastaRecordScanner<RecordFileWriter> scanner(writer);
     // No larger than a plain file: a small file costs a small block.
     const std::size_t blockSize =
@@ -119,7 +149,10 @@ FastaSplit splitFastaFile(const std::string& path, const std::string& directory,
             writer.closeCurrent();
             break;
         }
+        // Counted once the scanner is done with the block: a record that
+        // begins in it takes its letters from this block on.
         scanner.feed(block.get(), static_cast<std::size_t>(got));
+        writer.consumed(static_cast<std::uint64_t>(got));
     }
     split.count = split.names.size();
     console << fixedtext::kSplitEnd;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,11 +31,30 @@ struct FastaSplit {
 // distinct (see record_naming.h).
 std::string recordPathFromHeader(const FastaSplit& split, std::string_view headerLine, std::size_t recordNumber);
 
+// Told of each record file as the split writes it, so that its sequence can
+// be read from the very bytes written (see HeaderedBytesLoader).
+class SplitListener {
+public:
+    virtual ~SplitListener() = default;
+    // Record `index` begins; its file at `path` was created. `mostBytes`:
+    // the input's bytes that can still come, at most (0: not known, for a
+    // compressed input).
+    virtual void recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) = 0;
+    // The next bytes of its file, in order, its header line first.
+    virtual void recordBytes(std::string_view bytes) = 0;
+    // Its file is completely written and closed (`written`), or it is not.
+    // For a compressed input the end of the split may still find the data
+    // damaged, and then no record counts as written (see
+    // FastaSplit::recordWritten).
+    virtual void recordEnded(bool written) = 0;
+};
+
 // Splits the file `path` into one file per record, written to `directory`
 // (the input's folder, "" for the current one) as the record's identifier +
 // ".fasta", with CR LF after every line. Progress and every failure are
 // printed to `console`; the split goes on past a record file that cannot be
-// written. The input is read once, in large blocks.
-// `shownAs` names the input in messages ("" = its path).
+// written. The input is read once, in large blocks. `shownAs` names the
+// input in messages ("" = its path). `listener`, when given, is told every
+// record file created.
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs = "");
+                          const std::string& shownAs = "", SplitListener* listener = nullptr);

@@ -1,9 +1,8 @@
 #include "input/gzip_decoder.h"
 
 #include <algorithm>
-#include <climits>
+#include <isa-l/igzip_lib.h>
 #include <new>
-#include <zlib.h>
 
 namespace {
 
@@ -11,42 +10,45 @@ namespace {
 // is several MiB of sequence.
 constexpr std::size_t kInputBlockSize = std::size_t{1} << 20;
 
-// Window size 2^15 plus 16: gzip members only (header, CRC-32 and length checked).
-constexpr int kGzipWindowBits = 15 + 16;
-
 }  // namespace
 
+// The gzip data is decoded with ISA-L's inflate, several times as fast as
+// zlib's on one thread, which checks the CRC-32 and the length in each
+// member's trailer. The member's header is read here (GzipHeaderReader):
+// ISA-L's own reading of a header that arrives in pieces depends on memory
+// it never set.
 GzipDecoder::GzipDecoder(Supplier supplier)
-    : supplier_(std::move(supplier)), stream_(std::make_unique<z_stream_s>()),
+    : supplier_(std::move(supplier)), stream_(std::make_unique<inflate_state>()),
       input_(new char[kInputBlockSize]) {
-    const int status = inflateInit2(stream_.get(), kGzipWindowBits);
-    if (status != Z_OK) {
-        // Nothing to end: a failed init leaves no state behind.
-        stream_.reset();
-        throw std::bad_alloc();
-    }
+    isal_inflate_init(stream_.get());
+    startMember();
 }
 
-GzipDecoder::~GzipDecoder() {
-    if (stream_) inflateEnd(stream_.get());
+GzipDecoder::~GzipDecoder() = default;
+
+void GzipDecoder::startMember() {
+    isal_inflate_reset(stream_.get());
+    stream_->crc_flag = ISAL_GZIP_NO_HDR_VER;
+    header_ = GzipHeaderReader();
+    inHeader_ = true;
 }
 
 bool GzipDecoder::refill() {
     const long long got = supplier_(input_.get(), kInputBlockSize);
     if (got < 0) return false;
     if (got == 0) inputEnded_ = true;
-    stream_->next_in = reinterpret_cast<Bytef*>(input_.get());
-    stream_->avail_in = static_cast<uInt>(got);
+    stream_->next_in = reinterpret_cast<std::uint8_t*>(input_.get());
+    stream_->avail_in = static_cast<std::uint32_t>(got);
     return true;
 }
 
 long long GzipDecoder::read(char* buffer, std::size_t capacity) {
     if (failed_) return -1;
-    z_stream_s& stream = *stream_;
-    // zlib counts in 32 bits; a shorter read is still a valid read.
+    inflate_state& stream = *stream_;
+    // The decoder counts in 32 bits; a shorter read is still a valid read.
     capacity = std::min<std::size_t>(capacity, std::size_t{1} << 30);
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = static_cast<uInt>(capacity);
+    stream.next_out = reinterpret_cast<std::uint8_t*>(buffer);
+    stream.avail_out = static_cast<std::uint32_t>(capacity);
     while (stream.avail_out > 0 && !finished_ && !failed_) {
         if (stream.avail_in == 0 && !inputEnded_ && !refill()) {
             failed_ = true;
@@ -54,23 +56,40 @@ long long GzipDecoder::read(char* buffer, std::size_t capacity) {
         }
         if (memberEnded_) {
             // The data may end only between members; whatever follows a
-            // member must be another one, which inflate's header check tests.
+            // member must be another one, which the header check tests.
             if (stream.avail_in == 0) {
                 finished_ = true;
                 break;
             }
-            inflateReset(&stream);
+            startMember();
             memberEnded_ = false;
         }
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
+        if (inHeader_) {
+            std::size_t taken = 0;
+            const GzipHeaderReader::State state = header_.take(stream.next_in, stream.avail_in, taken);
+            stream.next_in += taken;
+            stream.avail_in -= static_cast<std::uint32_t>(taken);
+            if (state == GzipHeaderReader::State::Whole) {
+                inHeader_ = false;
+            } else if (state == GzipHeaderReader::State::Damaged || inputEnded_) {
+                // A damaged header, or data that ends inside one.
+                failed_ = true;
+            }
+            continue;
+        }
+        const std::uint32_t inputBefore = stream.avail_in;
+        const std::uint32_t outputBefore = stream.avail_out;
+        const int status = isal_inflate(&stream);
+        if (status != ISAL_DECOMP_OK && status != ISAL_END_INPUT && status != ISAL_OUT_OVERFLOW) {
+            // Damaged data or a failed check.
+            failed_ = true;
+        } else if (stream.block_state == ISAL_BLOCK_FINISH) {
             memberEnded_ = true;
-        } else if (status == Z_MEM_ERROR) {
-            throw std::bad_alloc();
-        } else if (status == Z_OK || (status == Z_BUF_ERROR && stream.avail_in == 0 && !inputEnded_)) {
-            // Progress, or a block boundary that needs more input.
-        } else {
-            // Damaged data, a failed check, or the data ended inside a member.
+        } else if (stream.avail_in == 0 && inputEnded_) {
+            // The data ended inside a member.
+            failed_ = true;
+        } else if (stream.avail_in == inputBefore && stream.avail_out == outputBefore && stream.avail_in > 0) {
+            // No progress with input at hand: nothing a sound member does.
             failed_ = true;
         }
     }

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 
-struct z_stream_s;
+#include "input/gzip_header.h"
+
+struct inflate_state;
 
 // Decodes gzip data read in blocks from a supplier into the bytes it was
 // made from, as a stream: only the current blocks are in memory, so inputs
@@ -37,12 +39,15 @@ public:
 
 private:
     bool refill();
+    void startMember();
 
     Supplier supplier_;
-    std::unique_ptr<z_stream_s> stream_;
+    std::unique_ptr<inflate_state> stream_;
     std::unique_ptr<char[]> input_;
     bool inputEnded_ = false;
     bool memberEnded_ = false;  // the last member is complete and checked
+    GzipHeaderReader header_;   // of the current member
+    bool inHeader_ = true;      // its header is not yet read whole
     bool finished_ = false;
     bool failed_ = false;
 };

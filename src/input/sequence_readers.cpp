@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "input/block_source.h"
 #include "input/content_loading.h"
@@ -14,25 +15,48 @@
 
 namespace {
 
+// The line on standard error beside a failure's console message.
+void tellFailure(const LoadOptions& options, std::string_view action, std::string_view path,
+                 std::string_view reason) {
+    if (options.tell) {
+        options.tell(fileFailureLine(action, path, reason));
+    } else {
+        tellFileFailure(action, path, reason);
+    }
+}
+
 // Opens and measures the file; prints the failure message itself.
-bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console) {
+bool openInput(BlockSource& source, const std::string& path, const std::string& shown, std::ostream& console,
+               const LoadOptions& options) {
     if (source.open(path)) return true;
     console << fixedtext::kErrorOpeningInput << shown;
-    tellFileFailure("open", shown, source.failureReason());
+    tellFailure(options, "open", shown, source.failureReason());
     return false;
+}
+
+// Empties `sequence`. Letters told to a listener may still be read by other
+// threads: their text stays.
+void dropLetters(SequenceData& sequence, const LoadOptions& options) {
+    SequenceText told = options.onLetters ? std::move(sequence.text) : nullptr;
+    sequence.clear();
+    sequence.text = std::move(told);
+}
+
+LoadStatus rejectTooLong(const std::string& path, SequenceData& sequence, std::ostream& console,
+                         const LoadOptions& options) {
+    dropLetters(sequence, options);
+    console << fixedtext::kSequenceTooLong << path;
+    tellFailure(options, "read", path, "more than 4294967295 letters");
+    return LoadStatus::TooLong;
 }
 
 // Shared ending of both readers when the letters cannot be kept.
 LoadStatus reject(LoadStatus status, const BlockSource& source, const std::string& path,
-                  SequenceData& sequence, std::ostream& console) {
-    sequence.clear();
-    if (status == LoadStatus::TooLong) {
-        console << fixedtext::kSequenceTooLong << path;
-        tellFileFailure("read", path, "more than 4294967295 letters");
-        return status;
-    }
+                  SequenceData& sequence, std::ostream& console, const LoadOptions& options) {
+    if (status == LoadStatus::TooLong) return rejectTooLong(path, sequence, console, options);
+    dropLetters(sequence, options);
     console << (source.compressed() ? fixedtext::kErrorReadingCompressed : fixedtext::kErrorReadingInput) << path;
-    tellFileFailure("read", path, source.failureReason());
+    tellFailure(options, "read", path, source.failureReason());
     return status;
 }
 
@@ -49,8 +73,8 @@ struct LoadedContent {
 // The threads size the text from the file: only for a file no longer than
 // the longest sequence, so that memory stays within that bound.
 bool loadsInParallel(const BlockSource& source, const LoadOptions& options) {
-    return !source.compressed() && options.threads > 1 && source.fileSize() >= options.parallelFrom &&
-           source.fileSize() <= options.maxLetters;
+    return !source.compressed() && !options.onLetters && options.threads > 1 &&
+           source.fileSize() >= options.parallelFrom && source.fileSize() <= options.maxLetters;
 }
 
 ContentReader plainFileReader(const BlockSource& source) {
@@ -90,16 +114,16 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
                          load.stoppedAtInvalidLetter, load.invalidLetter};
 }
 
-LoadedContent loadHeaderedInOrder(BlockSource& source, std::uint64_t maxLetters, SequenceText& text) {
+LoadedContent loadHeaderedInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, maxLetters, text, parser)) return {};
+    if (!loadContent(source, 1, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
-LoadedContent loadLettersInOrder(BlockSource& source, std::uint64_t maxLetters, SequenceText& text) {
+LoadedContent loadLettersInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<BasicLetterParser<Letters>> parser;
-    if (!loadContent(source, 10, maxLetters, text, parser)) return {};
+    if (!loadContent(source, 10, options.maxLetters, text, parser, options.onLetters)) return {};
     return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
 }
 
@@ -109,18 +133,48 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
                                 const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console, options)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadHeaderedOnThreads(source, options.threads, sequence.text);
-    if (!content) content = loadHeaderedInOrder(source, options.maxLetters, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
+    if (!content) content = loadHeaderedInOrder(source, options, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) {
+        return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    }
 
     sequence.header = std::move(content->header);
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.moreRecords = content->furtherHeader;
+    sequence.text[sequence.length] = '\0';
+    console << fixedtext::kHeaderedFileRead;
+    return LoadStatus::Loaded;
+}
+
+HeaderedBytesLoader::HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options)
+    : options_(options), keepAtMost_(options.maxLetters + 1) {
+    text_ = allocateText(std::min(mostLetters, keepAtMost_) + 1, true);
+    if (text_ != nullptr) parser_.emplace(text_.get());
+}
+
+HeaderedBytesLoader::~HeaderedBytesLoader() = default;
+
+void HeaderedBytesLoader::feed(std::string_view bytes) {
+    if (!parser_ || parser_->length() >= keepAtMost_) return;
+    content_loading::feedBlock(*parser_, bytes.data(), bytes.size(), keepAtMost_);
+    if (options_.onLetters) options_.onLetters(text_.get(), parser_->length());
+}
+
+LoadStatus HeaderedBytesLoader::finish(const std::string& path, SequenceData& sequence, std::ostream& console) {
+    const std::string shown(options_.shownAs.empty() ? std::string_view(path) : options_.shownAs);
+    console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
+    parser_->finish();
+    sequence.text = std::move(text_);
+    if (parser_->length() > options_.maxLetters) return rejectTooLong(shown, sequence, console, options_);
+    sequence.header = parser_->header();
+    sequence.length = static_cast<std::uint32_t>(parser_->length());
+    sequence.moreRecords = parser_->sawFurtherHeader();
     sequence.text[sequence.length] = '\0';
     console << fixedtext::kHeaderedFileRead;
     return LoadStatus::Loaded;
@@ -133,14 +187,16 @@ LoadStatus readLetters(const std::string& path, SequenceData& sequence, std::ost
                        const LoadOptions& options) {
     BlockSource source;
     const std::string shown(options.shownAs.empty() ? std::string_view(path) : options.shownAs);
-    if (!openInput(source, path, shown, console)) return LoadStatus::OpenFailed;
+    if (!openInput(source, path, shown, console, options)) return LoadStatus::OpenFailed;
     console << fixedtext::kReadingFile << shown << fixedtext::kReadingFileEnd;
 
     std::optional<LoadedContent> content;
     if (loadsInParallel(source, options)) content = loadLettersOnThreads<Letters>(source, options.threads, sequence.text);
-    if (!content) content = loadLettersInOrder<Letters>(source, options.maxLetters, sequence.text);
-    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console);
-    if (content->length > options.maxLetters) return reject(LoadStatus::TooLong, source, shown, sequence, console);
+    if (!content) content = loadLettersInOrder<Letters>(source, options, sequence.text);
+    if (!content->read) return reject(LoadStatus::ReadFailed, source, shown, sequence, console, options);
+    if (content->length > options.maxLetters) {
+        return reject(LoadStatus::TooLong, source, shown, sequence, console, options);
+    }
 
     sequence.length = static_cast<std::uint32_t>(content->length);
     sequence.text[sequence.length] = '\0';

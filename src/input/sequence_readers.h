@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "input/sequence_data.h"
+#include "input/sequence_parsers.h"
 
 // What became of one attempt to load a sequence file.
 enum class LoadStatus {
@@ -29,6 +34,18 @@ struct LoadOptions {
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads
     std::uint64_t maxLetters = kMaxSequenceLetters;  // a longer sequence is refused as too long
     std::string_view shownAs{};  // the input as the console names it; "" = its path (kept alive by the caller)
+    // When set, the content is read in order and this is called on the
+    // loading thread as letters are kept: the first `letters` characters at
+    // `text` are final and stay where they are (the text is never moved or
+    // replaced afterwards), so that other threads may read them at once.
+    // `letters` only grows; what the load finally keeps, or whether it keeps
+    // anything, is told by its status and the sequence as usual; a load
+    // that fails leaves its text allocated (with length 0) for those readers.
+    std::function<void(const char* text, std::uint64_t letters)> onLetters{};
+    // When set, the load's lines for standard error (each whole, with its
+    // line end) go here instead, for a caller that prints the load's
+    // console text later and keeps both in the order they were written.
+    std::function<void(std::string_view line)> tell{};
 };
 
 // Reads a headered file: the first line is the header (its first 255
@@ -37,6 +54,42 @@ struct LoadOptions {
 // Progress and errors go to `console`.
 LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence, std::ostream& console,
                                 const LoadOptions& options = {});
+
+// Loads a headered sequence from the bytes of its file handed over in order,
+// as they are written (the record files of a split), with the very result,
+// console text and status that readHeaderedSequence gives once the file is
+// written; the text is reserved for `mostLetters` letters, at least as many
+// as the bytes will hold, and taken from the system only as letters arrive.
+class HeaderedBytesLoader {
+public:
+    // `options`: the letter limit, how the file is shown and who is told the
+    // letters kept (kept alive by the caller).
+    HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options);
+    ~HeaderedBytesLoader();
+    HeaderedBytesLoader(const HeaderedBytesLoader&) = delete;
+    HeaderedBytesLoader& operator=(const HeaderedBytesLoader&) = delete;
+
+    // False when the room for the text could not be had: the file is then
+    // to be read once written.
+    bool ready() const { return parser_.has_value(); }
+
+    // The next bytes of the file; past the letter limit they are not kept.
+    void feed(std::string_view bytes);
+
+    // The file `path` is complete: its sequence into `sequence`, and what
+    // readHeaderedSequence would print onto `console`. Only when ready().
+    LoadStatus finish(const std::string& path, SequenceData& sequence, std::ostream& console);
+
+    // The text, for a file that is not to be finished: letters told may
+    // still be read.
+    SequenceText releaseText() { return std::move(text_); }
+
+private:
+    const LoadOptions& options_;
+    std::uint64_t keepAtMost_;
+    SequenceText text_;
+    std::optional<HeaderedParser> parser_;
+};
 
 // Reads a letter file: the sequence is the run of A, C, G, T and N from the
 // file's start up to the first other character, which is reported.

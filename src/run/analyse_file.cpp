@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <unistd.h>
 
 #include "common/clock.h"
@@ -20,7 +21,8 @@
 #include "report/rtf_report.h"
 #include "report/text_report.h"
 #include "repeatmap/grm_file.h"
-#include "run/part_loop.h"
+#include "run/progress_meter.h"
+#include "run/record_pool.h"
 #include "run/repeat_maps.h"
 #include "run/run_summary.h"
 #include "run/standard_input.h"
@@ -96,19 +98,51 @@ std::string InputFile::outputNamingPath() const {
     return outputFolder.empty() ? namingPath : outputFolder + std::string(fileNameOf(namingPath));
 }
 
-AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
-    const std::int64_t start = millisecondsNow();
-    std::ostream& console = out.console;
-    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+namespace {
 
-    // Outputs never replace the input, whatever they are named.
-    const FileIdentity input = FileIdentity::of(file.path);
-    SequenceData sequence;
-    LoadOptions load;
-    load.threads = workers.hardware;
-    load.shownAs = file.shownPath;
-    const bool readable =
-        loadSequence(file.path, file.kind, settings.softMask, sequence, console, load) == LoadStatus::Loaded;
+// The parts of `record`, taken from the pool in order, handed to every
+// writer with their copy identities; returns what they hold, and how many
+// lower-case a, c, g, t and n the search took for invalid letters.
+SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
+                        bool softMask, const RunConsole& out) {
+    const std::uint32_t length = record.sequence.length;
+    const std::uint32_t partLength = pool.partLength();
+    ProgressMeter progress(out.progressTerminal, out.console, out.consoleOnTerminal,
+                           std::string(fileNameOf(record.file.shownPath)), record.partCount, length,
+                           millisecondsNow());
+    SearchCounts counts;
+    for (std::uint64_t part = 0; part < record.partCount; ++part) {
+        SearchedPart searched = pool.nextPart();
+        // A part searched while its record was read has them only now that
+        // the whole sequence is there.
+        if (searched.identities.size() != searched.list.count()) {
+            searched.identities = copyIdentities(searched.list, record.sequence.letters(), softMask);
+        }
+        counts.lowerCaseInvalid += searched.lowerCaseInvalid;
+        if (!searched.messages.empty()) progress.clear();
+        out.console << searched.messages;
+        const PartRepeats found{searched.list, searched.identities, searched.periods};
+        for (ReportWriter* writer : writers) writer->addPart(found);
+        counts.repeats += searched.list.count();
+        for (const CopyIdentity identity : searched.identities) {
+            if (identity.tenths >= kAlikeIdentityTenths) ++counts.alike;
+        }
+        progress.partDone(part + 1 < record.partCount ? partLength : length % partLength, millisecondsNow());
+    }
+    progress.clear();
+    return counts;
+}
+
+// One record the pool loaded, from its load's console text on: prints the
+// switch scan's messages, writes the repeat maps asked for, then hands its
+// searched parts to every report in part order.
+AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const Settings& settings,
+                             const WorkerCounts& workers, const RunConsole& out) {
+    const InputFile& file = record.file;
+    const SequenceData& sequence = record.sequence;
+    std::ostream& console = out.console;
+    record.printLoad(console);
+    const bool readable = record.status == LoadStatus::Loaded;
     AnalysisResult result;
     if (readable && sequence.moreRecords) {
         result.moreRecords = true;
@@ -116,6 +150,8 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     }
     console << settings.messages;
 
+    // Outputs never replace the input, whatever they are named.
+    const FileIdentity input = FileIdentity::of(file.path);
     result.succeeded = readable;
     RepeatMaps maps;
     if (readable) {
@@ -132,10 +168,9 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
-                                      start, input, console);
+                                      record.loadStart, input, console);
         const std::vector<ReportWriter*> writers = reports.all();
-        counts = searchInParts(sequence.letters(), settings, workers.search, writers, reports.html != nullptr,
-                               fileNameOf(file.shownPath), out);
+        counts = writeParts(pool, record, writers, settings.softMask, out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless a GRM file had it counted already.
@@ -171,6 +206,19 @@ AnalysisResult analyseFile(const InputFile& file, const Settings& settings, cons
     return result;
 }
 
+}  // namespace
+
+AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
+    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+    RecordPool pool(settings, workers, settings.writeHtml);
+    pool.add(0, file);
+    pool.close();
+    const PooledRecord* record = pool.nextRecord();
+    AnalysisResult result = analyseLoaded(pool, *record, settings, workers, out);
+    pool.endRecord();
+    return result;
+}
+
 namespace {
 
 AnalysisResult failedInput() {
@@ -183,7 +231,13 @@ AnalysisResult failedInput() {
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
-    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath);
+    // Each record is loaded and searched while the split writes it; the
+    // records are analysed, and speak on the console, once the split has
+    // ended and told which of them stand.
+    const WorkerCounts workers = workerCountsFor(settings.threadCount);
+    RecordPool pool(settings, workers, settings.writeHtml);
+    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
+    pool.close();
     std::error_code ignored;
     AnalysisResult result;
     result.succeeded = !split.failed;
@@ -193,12 +247,13 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
         tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
         result.succeeded = false;
     }
-    for (std::size_t i = 0; i < split.count; ++i) {
+    while (const PooledRecord* record = pool.nextRecord()) {
         // A record whose file is missing or incomplete was reported by the split.
-        if (!split.recordWritten(i)) continue;
-        const std::string record = split.recordPath(i);
-        const InputFile recordFile{record, record, record, InputKind::SingleSequence, ""};
-        if (!analyseFile(recordFile, settings, out).succeeded) result.succeeded = false;
+        if (split.recordWritten(record->tag) &&
+            !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
+            result.succeeded = false;
+        }
+        pool.endRecord();
     }
     return result;
 }

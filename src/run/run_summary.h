@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/part_loop.h"
+#include "run/search_counts.h"
 
 // What one input came to, told on standard error at its end (unless
 // "-quiet"), as sequence tools print their statistics.

@@ -2,8 +2,12 @@
 // compressed files, supplies cut anywhere, and data that must be refused.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,95 @@ TEST(GzipDecoder, EveryCutInsideAMemberIsRefused) {
         GzipDecoder decoder(supplyFrom(two.substr(0, cut), 1 << 20));
         std::string out;
         EXPECT_EQ(decodeAll(decoder, 4096, out), cut == boundary) << "cut at " << cut;
+    }
+}
+
+// The optional fields of a member's header, as gzip writes them.
+struct HeaderFields {
+    std::optional<std::string> extra{};
+    std::optional<std::string> name{};
+    std::optional<std::string> comment{};
+    bool headerCrc = false;
+    bool damagedHeaderCrc = false;
+    std::uint8_t moreFlags = 0;  // further flag bits, reserved ones for instance
+};
+
+// `member` (with a bare ten-byte header, as gzipMember makes it) with
+// `fields` in its header.
+std::string withHeaderFields(const std::string& member, const HeaderFields& fields) {
+    std::string header = member.substr(0, 10);
+    std::uint8_t flags = fields.moreFlags;
+    if (fields.extra) {
+        flags |= 0x04;
+        header += static_cast<char>(fields.extra->size() & 0xff);
+        header += static_cast<char>(fields.extra->size() >> 8);
+        header += *fields.extra;
+    }
+    if (fields.name) {
+        flags |= 0x08;
+        header += *fields.name + '\0';
+    }
+    if (fields.comment) {
+        flags |= 0x10;
+        header += *fields.comment + '\0';
+    }
+    if (fields.headerCrc) flags |= 0x02;
+    header[3] = static_cast<char>(flags);
+    if (fields.headerCrc) {
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(header.size()));
+        const unsigned crc16 = (crc & 0xffff) ^ (fields.damagedHeaderCrc ? 0x0100 : 0);
+        header += static_cast<char>(crc16 & 0xff);
+        header += static_cast<char>(crc16 >> 8);
+    }
+    return header + member.substr(10);
+}
+
+// Every optional header field, in pieces down to single bytes: the member's
+// content is delivered, and the member after it is read from its first
+// byte. A damaged field or one that ends with the data is refused.
+TEST(GzipDecoder, HeaderFieldsAreReadHoweverTheyAreSupplied) {
+    const std::string sequence = ">chr1\n" + sampleSequence(3000);
+    const std::string member = gzipMember(sequence);
+    const std::string next = gzipMember("ACGT\n");
+    std::string extra(300, 'x');
+    extra[5] = '\0';
+    const std::string longName(100000, 'n');
+    const struct {
+        const char* name;
+        HeaderFields fields;
+        bool sound;
+    } cases[] = {
+        {"a file name", {.name = "genome.fasta"}, true},
+        {"an empty file name", {.name = ""}, true},
+        {"a long file name", {.name = longName}, true},
+        {"a comment", {.comment = "made for a test"}, true},
+        {"an extra field with a zero byte", {.extra = extra}, true},
+        {"an empty extra field", {.extra = ""}, true},
+        {"a header CRC", {.headerCrc = true}, true},
+        {"every field", {.extra = "BC\2\0ab", .name = "a.fa", .comment = "c", .headerCrc = true}, true},
+        {"a damaged header CRC", {.name = "a.fa", .headerCrc = true, .damagedHeaderCrc = true}, false},
+        {"a reserved flag", {.moreFlags = 0x20}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string data = withHeaderFields(member, c.fields) + next;
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+            GzipDecoder decoder(supplyFrom(data, piece));
+            std::string out;
+            EXPECT_EQ(decodeAll(decoder, 4096, out), c.sound) << c.name << " piece " << piece;
+            if (c.sound) {
+                EXPECT_EQ(out, sequence + "ACGT\n") << c.name << " piece " << piece;
+            }
+        }
+    }
+    // The data ends inside each field.
+    const std::string whole = withHeaderFields(member, {.extra = "xyz", .name = "a.fa", .comment = "c", .headerCrc = true});
+    for (std::size_t cut = 1; cut < 10 + 5 + 5 + 2 + 2; ++cut) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{1} << 20}) {
+            GzipDecoder decoder(supplyFrom(whole.substr(0, cut), piece));
+            std::string out;
+            EXPECT_FALSE(decodeAll(decoder, 4096, out)) << "cut at " << cut << " piece " << piece;
+            EXPECT_EQ(out, "") << "cut at " << cut;
+        }
     }
 }
 

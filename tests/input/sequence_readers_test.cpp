@@ -75,4 +75,61 @@ TEST(SequenceReaders, MissingFileAndFolderCannotBeOpened) {
     }
 }
 
+// The bytes of a file handed over as they are written, in pieces of any
+// size, give what reading the file gives: letters, header, further headers,
+// console and status, also past the letter limit. The reference is
+// readHeaderedSequence on the same bytes in a file.
+TEST(SequenceReaders, BytesHandedOverGiveWhatTheFileGives) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t maxLetters;
+    } cases[] = {
+        {"CR LF lines", ">rec1 first\r\nACGTN\r\nacgt\r\n", 100},
+        {"LF lines, no line end at the end", ">r\nACG\nTTA", 100},
+        {"a lone CR is a letter, a last CR kept", ">r\nAC\rGT\r\nA\r", 100},
+        {"a header and nothing else", ">only a header", 100},
+        {"nothing", "", 100},
+        {"a further header", ">a\nAC\n>b\nGT\n", 100},
+        {"exactly the letter limit", ">r\nACGTA\nCGTAC\n", 10},
+        {"one letter past the limit", ">r\nACGTA\nCGTACG\n", 10},
+        {"far past the limit", ">r\n" + std::string(5000, 'A') + "\n", 10},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.file("rec.fasta");
+        writeFile(path, c.bytes);
+        LoadOptions options;
+        options.maxLetters = c.maxLetters;
+        SequenceData fromFile;
+        std::ostringstream fileConsole;
+        const LoadStatus fileStatus = readHeaderedSequence(path, fromFile, fileConsole, options);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            std::uint64_t told = 0;
+            options.onLetters = [&told](const char*, std::uint64_t letters) {
+                EXPECT_GE(letters, told);
+                told = letters;
+            };
+            HeaderedBytesLoader loader(c.bytes.size(), options);
+            ASSERT_TRUE(loader.ready());
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                loader.feed(std::string_view(c.bytes).substr(at, piece));
+            }
+            SequenceData fromBytes;
+            std::ostringstream bytesConsole;
+            EXPECT_EQ(loader.finish(path, fromBytes, bytesConsole), fileStatus) << c.name;
+            EXPECT_EQ(bytesConsole.str(), fileConsole.str()) << c.name;
+            EXPECT_EQ(fromBytes.header, fromFile.header) << c.name;
+            EXPECT_EQ(fromBytes.moreRecords, fromFile.moreRecords) << c.name;
+            EXPECT_EQ(fromBytes.letters(), fromFile.letters()) << c.name << ", pieces of " << piece;
+            if (fileStatus == LoadStatus::Loaded) {
+                // A CR that ends the file is known to be a letter only at its end.
+                EXPECT_LE(told, fromFile.length) << c.name;
+                EXPECT_GE(told + 1, fromFile.length) << c.name;
+                EXPECT_EQ(fromBytes.text[fromBytes.length], '\0') << c.name;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -66,6 +66,7 @@ ProcessResult runChild(const std::vector<std::string>& arguments, const std::str
             ::_exit(125);
         }
         if (errorFile >= 0) ::dup2(errorFile, STDERR_FILENO);
+        if (limits.errorsWithOutput) ::dup2(STDOUT_FILENO, STDERR_FILENO);
         if (limits.closeStandardOutput) ::close(STDOUT_FILENO);
         if (limits.timeoutSeconds != 0) ::alarm(limits.timeoutSeconds);
         if (::chdir(workingDirectory.c_str()) != 0) ::_exit(126);

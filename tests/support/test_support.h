@@ -48,6 +48,7 @@ struct ProcessLimits {
     unsigned timeoutSeconds = 0;          // SIGALRM ends a program that runs longer (exit status 142)
     const char* standardInput = nullptr;  // a file to read standard input from (null: /dev/null)
     unsigned userId = 0;                  // when the tests run as root: run the program as this user (0 = as is)
+    bool errorsWithOutput = false;        // standard error into the pipe of standard output, as "2>&1"
 };
 
 // The program started in the background with `arguments` in

@@ -1,0 +1,462 @@
+#include "run/record_pool.h"
+
+#include <algorithm>
+#include <sstream>
+#include <system_error>
+
+#include "common/clock.h"
+#include "common/file_failure.h"
+#include "input/load_sequence.h"
+
+namespace {
+
+// Lower-case a, c, g, t and n among `letters`: counted only in a part whose
+// search found invalid letters, which a soft-masked genome read without
+// "-softmask" has.
+std::uint64_t lowerCaseLetters(const char* letters, std::uint32_t count) {
+    std::uint64_t found = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char c = letters[i];
+        found += c == 'a' || c == 'c' || c == 'g' || c == 't' || c == 'n';
+    }
+    return found;
+}
+
+// The memory a searched part holds while it waits for the writers, roughly.
+std::uint64_t bytesHeld(const SearchedPart& part) {
+    std::uint64_t bytes = part.messages.size() + part.periods.size() * sizeof(std::uint32_t) +
+                          part.identities.size() * sizeof(CopyIdentity);
+    for (std::uint32_t i = 0; i < part.list.count(); ++i) bytes += 16 + part.list.record(i).size_bytes();
+    return bytes;
+}
+
+// Searched parts may wait for the writers (who wait for the whole record to
+// be read) as long as they hold no more than this per worker, so that the
+// workers go on searching while a large record is read; at least two parts
+// per worker may wait in any case.
+constexpr std::uint64_t kWaitingBytesPerWorker = std::uint64_t{8} << 20;
+constexpr std::uint64_t kMostWaitingParts = 4096;
+
+// Keeps the load's lines for standard error with their place in the text
+// of its `console`.
+std::function<void(std::string_view)> keepLines(PooledRecord& record, std::ostringstream& console) {
+    return [&record, &console](std::string_view line) {
+        record.errorLines.emplace_back(static_cast<std::size_t>(console.tellp()), std::string(line));
+    };
+}
+
+}  // namespace
+
+void PooledRecord::printLoad(std::ostream& out) const {
+    const std::string_view text = console;
+    std::size_t printed = 0;
+    for (const auto& [place, line] : errorLines) {
+        out << text.substr(printed, place - printed) << std::flush;
+        tellLine(line);
+        printed = place;
+    }
+    out << text.substr(printed);
+}
+
+struct RecordPool::Slot {
+    PooledRecord record;
+    bool fileReady = true;  // its file is complete (or the split gave it up)
+    // Read from the bytes the split hands over (else from its file):
+    bool fromSplit = false;
+    std::uint64_t mostBytes = 0;     // letters it may hold at most (0: not known)
+    std::deque<std::string> chunks;  // bytes handed over and not yet read
+    bool splitWritten = false;       // once fileReady: its file is completely written
+    const char* text = nullptr;  // its letters, once loading has kept some
+    std::uint64_t ready = 0;     // letters at `text` that are final
+    bool loaded = false;
+    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (taken ones, when not searched)
+    std::uint64_t taken = 0;  // parts the workers took
+};
+
+RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods)
+    : settings_(settings), workers_(workers), wantPeriods_(wantPeriods), searches_(std::max(workers.search, 1u)) {
+    if (workers_.search > 1) startThreads();
+}
+
+RecordPool::~RecordPool() { stopThreads(); }
+
+void RecordPool::startThreads() {
+    try {
+        loader_ = std::thread([this] { loadLoop(); });
+        for (unsigned worker = 0; worker < workers_.search; ++worker) {
+            workerThreads_.emplace_back([this, worker] { workLoop(worker); });
+        }
+    } catch (const std::system_error&) {
+        // A system that gives no more threads: with a loader and one worker
+        // at least the pool works, more slowly; without, the caller's
+        // thread does everything itself.
+        if (!loader_.joinable() || workerThreads_.empty()) {
+            stopThreads();
+            stopping_ = false;
+        }
+    }
+}
+
+void RecordPool::stopThreads() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    for (std::thread& thread : workerThreads_) thread.join();
+    workerThreads_.clear();
+}
+
+void RecordPool::add(std::size_t tag, InputFile file) {
+    auto slot = std::make_unique<Slot>();
+    slot->record.tag = tag;
+    slot->record.file = std::move(file);
+    {
+        std::lock_guard lock(mutex_);
+        slots_.push_back(std::move(slot));
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
+    auto slot = std::make_unique<Slot>();
+    slot->record.tag = index;
+    slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
+    slot->fileReady = false;
+    // With workers, the loading thread reads the bytes as the split hands
+    // them over; with none, the file once it is written.
+    slot->fromSplit = !workerThreads_.empty();
+    slot->mostBytes = mostBytes;
+    {
+        std::lock_guard lock(mutex_);
+        splitting_ = slot.get();
+        slots_.push_back(std::move(slot));
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::handOverSplitBytes(bool ended, bool written) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!splitBytes_.empty()) splitting_->chunks.push_back(std::move(splitBytes_));
+        if (ended) {
+            splitting_->fileReady = true;
+            splitting_->splitWritten = written;
+            // A file not written is never read: the caller skips the record.
+            if (!written) splitting_->record.status = LoadStatus::ReadFailed;
+            splitting_ = nullptr;
+        }
+    }
+    splitBytes_ = std::string();
+    changed_.notify_all();
+}
+
+void RecordPool::recordBytes(std::string_view bytes) {
+    if (!splitting_->fromSplit) return;
+    // Handed over in large chunks: the split writes line by line.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    if (splitBytes_.empty()) splitBytes_.reserve(kChunk + 4096);
+    splitBytes_ += bytes;
+    if (splitBytes_.size() >= kChunk) handOverSplitBytes(false, false);
+}
+
+void RecordPool::recordEnded(bool written) { handOverSplitBytes(true, written); }
+
+void RecordPool::loadFromSplit(Slot& slot) {
+    PooledRecord& record = slot.record;
+    record.loadStart = millisecondsNow();
+    std::ostringstream console;
+    LoadOptions load;
+    load.shownAs = record.file.shownPath;
+    load.tell = keepLines(record, console);
+    load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
+        {
+            std::lock_guard lock(mutex_);
+            slot.text = text;
+            slot.ready = letters;
+        }
+        changed_.notify_all();
+    };
+    HeaderedBytesLoader loader(slot.mostBytes != 0 ? slot.mostBytes : ~std::uint64_t{0}, load);
+    bool written = false;
+    for (;;) {
+        std::deque<std::string> chunks;
+        bool ended = false;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
+            if (stopping_) return;
+            chunks.swap(slot.chunks);
+            ended = slot.fileReady;
+            written = slot.splitWritten;
+        }
+        if (loader.ready()) {
+            for (const std::string& chunk : chunks) loader.feed(chunk);
+        }
+        if (ended) break;
+    }
+    if (!written) {
+        // Never analysed (the split said why); letters told stay for the
+        // parts already taken.
+        record.status = LoadStatus::ReadFailed;
+        if (loader.ready()) record.sequence.text = loader.releaseText();
+        return;
+    }
+    if (!loader.ready()) {
+        // No room for the text beside the split: the file is read instead.
+        loadRecord(slot, true);
+        return;
+    }
+    record.status = loader.finish(record.file.path, record.sequence, console);
+    record.console = std::move(console).str();
+    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+}
+
+void RecordPool::close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::fail(std::exception_ptr failure) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = failure;
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+void RecordPool::throwIfFailed() {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
+    PooledRecord& record = slot.record;
+    record.loadStart = millisecondsNow();
+    std::ostringstream console;
+    LoadOptions load;
+    load.threads = workers_.hardware;
+    load.shownAs = record.file.shownPath;
+    load.tell = keepLines(record, console);
+    if (tellLetters) {
+        load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
+            {
+                std::lock_guard lock(mutex_);
+                slot.text = text;
+                slot.ready = letters;
+            }
+            changed_.notify_all();
+        };
+    }
+    record.status =
+        loadSequence(record.file.path, record.file.kind, settings_.softMask, record.sequence, console, load);
+    record.console = std::move(console).str();
+    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+}
+
+std::vector<CopyIdentity> copyIdentities(const RepeatList& list, std::string_view sequence, bool softMask) {
+    std::vector<CopyIdentity> identities(list.count());
+    for (std::uint32_t i = 0; i < list.count(); ++i) identities[i] = copyIdentity(list.record(i), sequence, softMask);
+    return identities;
+}
+
+// `wholeSequence`: the record read to its end, or empty while it is read
+// (the identities are then left to the caller).
+SearchedPart RecordPool::search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
+                                std::string_view wholeSequence) {
+    const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength, settings_.softMask};
+    SearchedPart searched;
+    searched.list = searches_[worker].findRepeats(letters, count, start, search, searched.messages);
+    // On the worker when it can be, so that the thread writing the reports waits no longer.
+    if (wholeSequence.data() != nullptr) {
+        searched.identities = copyIdentities(searched.list, wholeSequence, settings_.softMask);
+    }
+    if (!settings_.softMask && !searched.messages.empty()) searched.lowerCaseInvalid = lowerCaseLetters(letters, count);
+    if (wantPeriods_) {
+        const auto periods = searches_[worker].lastPeriods();
+        searched.periods.assign(periods.begin(), periods.end());
+    }
+    return searched;
+}
+
+void RecordPool::loadLoop() {
+    // One record ahead at least; more while their letters are few against
+    // what the workers search at once, so that short records keep them busy.
+    const std::uint64_t lettersAheadWanted = std::uint64_t{2} * workers_.search * settings_.partLength;
+    try {
+        for (;;) {
+            Slot* slot;
+            {
+                std::unique_lock lock(mutex_);
+                const auto next = [&]() -> Slot* {
+                    return nextToLoad_ < slotsEnded_ + slots_.size() ? slots_[nextToLoad_ - slotsEnded_].get()
+                                                                     : nullptr;
+                };
+                // Records the split writes are read as they come, whatever
+                // the number ahead: the split waits for no one.
+                changed_.wait(lock, [&] {
+                    const Slot* const coming = next();
+                    return stopping_ || (closed_ && coming == nullptr) ||
+                           (coming != nullptr &&
+                            (coming->fromSplit || (coming->fileReady && (recordsAhead_ == 0 ||
+                                                                         lettersAhead_ < lettersAheadWanted))));
+                });
+                slot = next();
+                if (stopping_ || slot == nullptr) return;
+                ++nextToLoad_;
+                ++recordsAhead_;
+                if (!slot->fromSplit && slot->record.status != LoadStatus::Loaded) {
+                    // A file the split did not write.
+                    slot->loaded = true;
+                    slot->parts = 0;
+                    continue;
+                }
+            }
+            if (slot->fromSplit) {
+                loadFromSplit(*slot);
+            } else {
+                loadRecord(*slot, true);
+            }
+            {
+                std::lock_guard lock(mutex_);
+                slot->loaded = true;
+                slot->text = slot->record.sequence.text.get();
+                slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
+                lettersAhead_ += slot->record.sequence.length;
+            }
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+bool RecordPool::mayTakePart() const {
+    const std::uint64_t waiting = partsTaken_ - partsHanded_;
+    if (waiting < 2 * std::uint64_t{workers_.search}) return true;
+    return waiting < kMostWaitingParts && bytesWaiting_ < kWaitingBytesPerWorker * workers_.search;
+}
+
+void RecordPool::workLoop(unsigned worker) {
+    const std::uint32_t partLength = settings_.partLength;
+    try {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (stopping_) return;
+            // Records ended by the caller had all their parts taken.
+            if (searchRecord_ < slotsEnded_) {
+                searchRecord_ = slotsEnded_;
+                searchPart_ = 0;
+            }
+            if (searchRecord_ >= slotsEnded_ + slots_.size()) {
+                if (closed_) return;
+                changed_.wait(lock);
+                continue;
+            }
+            Slot& slot = *slots_[searchRecord_ - slotsEnded_];
+            if (slot.loaded && searchPart_ >= slot.parts) {
+                ++searchRecord_;
+                searchPart_ = 0;
+                continue;
+            }
+            // A part may be searched once its letters are all read: a whole
+            // part while the record is read, any part once it is.
+            const bool lettersThere = slot.loaded || (searchPart_ + 1) * partLength <= slot.ready;
+            if (!lettersThere || !mayTakePart()) {
+                changed_.wait(lock);
+                continue;
+            }
+            const std::uint64_t part = searchPart_++;
+            const std::uint64_t index = partsTaken_++;
+            ++slot.taken;
+            waiting_.emplace_back();
+            const auto start = static_cast<std::uint32_t>(part * partLength);
+            const std::uint32_t count =
+                slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+            const char* const letters = slot.text + start;
+            const bool searched = !slot.loaded || slot.record.searched();
+            const std::string_view whole =
+                slot.loaded ? std::string_view(slot.text, slot.record.sequence.length) : std::string_view();
+            lock.unlock();
+            // The parts of a record that proved unreadable are dropped unsearched.
+            SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
+            const std::uint64_t bytes = bytesHeld(result);
+            lock.lock();
+            waiting_[index - partsHanded_].emplace(std::move(result));
+            bytesWaiting_ += bytes;
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+PooledRecord* RecordPool::nextRecord() {
+    if (workerThreads_.empty()) {
+        std::unique_lock lock(mutex_);
+        if (slots_.empty()) return nullptr;
+        Slot& slot = *slots_.front();
+        lock.unlock();
+        // A record file the split did not write is not read.
+        if (slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
+        slot.loaded = true;
+        slot.parts = slot.record.partCount;
+        recordOpen_ = true;
+        partsGiven_ = 0;
+        return &slot.record;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded);
+    });
+    throwIfFailed();
+    if (slots_.empty()) return nullptr;
+    recordOpen_ = true;
+    partsGiven_ = 0;
+    return &slots_.front()->record;
+}
+
+SearchedPart RecordPool::nextPart() {
+    Slot& slot = *slots_.front();
+    const std::uint64_t part = partsGiven_++;
+    if (workerThreads_.empty()) {
+        const std::uint32_t partLength = settings_.partLength;
+        const auto start = static_cast<std::uint32_t>(part * partLength);
+        const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+        return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
+    throwIfFailed();
+    SearchedPart result = std::move(*waiting_.front());
+    waiting_.pop_front();
+    bytesWaiting_ -= bytesHeld(result);
+    ++partsHanded_;
+    lock.unlock();
+    changed_.notify_all();
+    return result;
+}
+
+void RecordPool::endRecord() {
+    if (!recordOpen_) return;
+    if (!workerThreads_.empty()) {
+        while (partsGiven_ < slots_.front()->parts) nextPart();
+    }
+    recordOpen_ = false;
+    std::unique_ptr<Slot> ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended = std::move(slots_.front());
+        slots_.pop_front();
+        ++slotsEnded_;
+        if (!workerThreads_.empty()) {
+            lettersAhead_ -= ended->record.sequence.length;
+            --recordsAhead_;
+        }
+    }
+    changed_.notify_all();
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/settings.h"
+#include "common/worker_count.h"
+#include "detect/copy_identity.h"
+#include "detect/find_repeats.h"
+#include "input/fasta_split.h"
+#include "input/sequence_data.h"
+#include "input/sequence_readers.h"
+#include "run/analyse_file.h"
+
+// What the search of one part leaves for the writers.
+struct SearchedPart {
+    RepeatList list;
+    std::vector<CopyIdentity> identities;  // one per repeat of `list`; none yet for a part searched
+                                           // while its record was read (see copyIdentities)
+    std::string messages;                // invalid-letter messages, in the part's place on the console
+    std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
+    std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
+};
+
+// The copy identity of every repeat of `list` in `sequence` (the whole
+// sequence, which must be read to its end: a lone copy is compared with the
+// stretch after it, cut at the sequence's end).
+std::vector<CopyIdentity> copyIdentities(const RepeatList& list, std::string_view sequence, bool softMask);
+
+// One record (an input file) as the pool loaded it.
+struct PooledRecord {
+    std::size_t tag = 0;  // the caller's number for it
+    InputFile file;
+    SequenceData sequence;
+    LoadStatus status = LoadStatus::Loaded;
+    std::string console;               // what loading it printed, to go to the console in record order
+    // Its lines for standard error, each with the length of `console` when
+    // it was told: they go out in that place (see printLoad).
+    std::vector<std::pair<std::size_t, std::string>> errorLines;
+    std::int64_t loadStart = 0;        // when its loading began (milliseconds of the program's clock)
+    std::uint64_t partCount = 0;       // its parts, when it is searched (see searched)
+
+    // Read whole as a single sequence: its parts are searched.
+    bool searched() const { return status == LoadStatus::Loaded && !sequence.moreRecords; }
+
+    // What loading it printed onto `console`, and its lines on standard
+    // error, in the order the load wrote them.
+    void printLoad(std::ostream& console) const;
+};
+
+// The records of one input (the record files of a split input, or the input
+// itself) loaded and searched by one pool of workers, and handed to the
+// caller strictly in record order, part after part, so that the console and
+// every file read the same for any number of workers.
+//
+// With several workers, one thread loads the records in order, a few ahead
+// of the caller, and the workers search every part whose letters are there,
+// across record boundaries, while the caller writes earlier parts: the parts
+// of a record are searched while it is still being read. With one worker
+// nothing runs beside the caller: each record is loaded when the caller
+// asks for it and each part searched when the caller asks for it.
+//
+// Parts are `settings.partLength` letters long, the last one of a record
+// holding the rest (possibly empty), as the writers expect them.
+//
+// As the listener of a split, the pool takes the record files as the split
+// writes them: with several workers the loading thread reads each record's
+// sequence from the very bytes written, handed over while they are written
+// (each record then holds its letters until the caller ends it, whatever the
+// number ahead); with one worker, or where the room for a text cannot be
+// had, from its file once complete. A record whose file was not written
+// comes too, not searched.
+class RecordPool : public SplitListener {
+public:
+    // `workers`: search workers, and threads a load may use. `wantPeriods`:
+    // parts carry the periods their search used.
+    RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods);
+    ~RecordPool();
+    RecordPool(const RecordPool&) = delete;
+    RecordPool& operator=(const RecordPool&) = delete;
+
+    std::uint32_t partLength() const { return settings_.partLength; }
+
+    // One more record, read as a single sequence; `tag` comes back with it.
+    void add(std::size_t tag, InputFile file);
+    // No record follows.
+    void close();
+
+    void recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) override;
+    void recordBytes(std::string_view bytes) override;
+    void recordEnded(bool written) override;
+
+    // The next record in the order added, once it is loaded; null after the
+    // last one (after close). Rethrows what a worker or the loading threw.
+    PooledRecord* nextRecord();
+    // The next part of the record nextRecord gave, in order; at most its
+    // partCount times.
+    SearchedPart nextPart();
+    // Done with that record: its parts not taken are dropped and its
+    // letters released.
+    void endRecord();
+
+private:
+    struct Slot;
+
+    void startThreads();
+    void stopThreads();
+    void loadRecord(Slot& slot, bool tellLetters);
+    void loadFromSplit(Slot& slot);
+    void handOverSplitBytes(bool ended, bool written);
+    SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
+                        std::string_view wholeSequence);
+    void loadLoop();
+    void workLoop(unsigned worker);
+    bool mayTakePart() const;
+    void fail(std::exception_ptr failure);
+    void throwIfFailed();
+
+    const Settings& settings_;
+    const WorkerCounts workers_;
+    const bool wantPeriods_;
+    std::vector<RepeatSearch> searches_;  // one search workspace per worker
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Slot>> slots_;  // every record added, in order; front: the caller's
+    std::size_t slotsEnded_ = 0;               // records the caller is done with (popped from slots_)
+    bool closed_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+
+    std::size_t nextToLoad_ = 0;          // by number among all records added
+    std::uint64_t lettersAhead_ = 0;      // letters of records loaded and not yet ended
+    std::size_t recordsAhead_ = 0;        // records loading or loaded and not yet ended
+
+    std::size_t searchRecord_ = 0;        // the part the workers take next: record number ...
+    std::uint64_t searchPart_ = 0;        // ... and part
+    std::uint64_t partsTaken_ = 0;        // parts taken by the workers, over all records
+    std::uint64_t partsHanded_ = 0;       // parts handed to the caller or dropped
+    std::deque<std::optional<SearchedPart>> waiting_;  // parts partsHanded_ on, done or in work
+    std::uint64_t bytesWaiting_ = 0;      // memory held by the done parts in waiting_, roughly
+
+    bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
+    std::uint64_t partsGiven_ = 0;        // parts of it given by nextPart
+
+    // The record the split is writing, and its bytes not yet handed over.
+    Slot* splitting_ = nullptr;
+    std::string splitBytes_;
+
+    std::thread loader_;
+    std::vector<std::thread> workerThreads_;
+};
