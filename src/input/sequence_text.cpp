@@ -17,15 +17,28 @@ void adviseLargePages(char* data, std::size_t size) {
     if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Texts from this size on are mapped.
+constexpr std::uint64_t kLeastMappedText = std::uint64_t{1} << 20;
+
 }  // namespace
 
 void TextRelease::operator()(char* text) const noexcept {
-    if (text != nullptr) ::munmap(text, bytes_);
+    if (text == nullptr) return;
+    if (mapped_) {
+        ::munmap(text, bytes_);
+    } else {
+        delete[] text;
+    }
 }
 
 SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
     // A mapping has at least one byte.
     const std::uint64_t bytes = capacity == 0 ? 1 : capacity;
+    if (bytes < kLeastMappedText) {
+        const auto size = static_cast<std::size_t>(bytes);
+        char* const text = mayFail ? new (std::nothrow) char[size] : new char[size];
+        return SequenceText(text, TextRelease(size, false));
+    }
     void* memory = MAP_FAILED;
     if (bytes <= std::numeric_limits<std::size_t>::max())
         memory = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
@@ -36,5 +49,5 @@ SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
     }
     const auto size = static_cast<std::size_t>(bytes);
     adviseLargePages(static_cast<char*>(memory), size);
-    return SequenceText(static_cast<char*>(memory), TextRelease(size));
+    return SequenceText(static_cast<char*>(memory), TextRelease(size, true));
 }

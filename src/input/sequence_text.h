@@ -10,14 +10,19 @@
 // writes is ever touched: mapped pages are taken from the system on the first
 // write and go back whole with the text, and no allocator touches the room
 // itself (a checking allocator would otherwise mark every byte of it).
+//
+// A text of less than a megabyte comes from the heap instead: unmapping a
+// mapping makes every core running the program's threads forget it, which
+// costs more than the search of a short record.
 class TextRelease {
 public:
     TextRelease() = default;
-    explicit TextRelease(std::size_t bytes) : bytes_(bytes) {}
+    TextRelease(std::size_t bytes, bool mapped) : bytes_(bytes), mapped_(mapped) {}
     void operator()(char* text) const noexcept;
 
 private:
     std::size_t bytes_ = 0;
+    bool mapped_ = false;
 };
 
 using SequenceText = std::unique_ptr<char[], TextRelease>;

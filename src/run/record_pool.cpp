@@ -102,7 +102,7 @@ void RecordPool::stopThreads() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    wakeAll();
     if (loader_.joinable()) loader_.join();
     for (std::thread& thread : workerThreads_) thread.join();
     workerThreads_.clear();
@@ -116,7 +116,7 @@ void RecordPool::add(std::size_t tag, InputFile file) {
         std::lock_guard lock(mutex_);
         slots_.push_back(std::move(slot));
     }
-    changed_.notify_all();
+    wakeAll();
 }
 
 void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
@@ -133,7 +133,7 @@ void RecordPool::recordBegun(std::size_t index, const std::string& path, std::ui
         splitting_ = slot.get();
         slots_.push_back(std::move(slot));
     }
-    changed_.notify_all();
+    loaderWake_.notify_one();
 }
 
 void RecordPool::handOverSplitBytes(bool ended, bool written) {
@@ -149,7 +149,7 @@ void RecordPool::handOverSplitBytes(bool ended, bool written) {
         }
     }
     splitBytes_ = std::string();
-    changed_.notify_all();
+    loaderWake_.notify_one();
 }
 
 void RecordPool::recordBytes(std::string_view bytes) {
@@ -176,7 +176,7 @@ void RecordPool::loadFromSplit(Slot& slot) {
             slot.text = text;
             slot.ready = letters;
         }
-        changed_.notify_all();
+        workerWake_.notify_one();
     };
     HeaderedBytesLoader loader(slot.mostBytes != 0 ? slot.mostBytes : ~std::uint64_t{0}, load);
     bool written = false;
@@ -185,7 +185,7 @@ void RecordPool::loadFromSplit(Slot& slot) {
         bool ended = false;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
+            loaderWake_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
             if (stopping_) return;
             chunks.swap(slot.chunks);
             ended = slot.fileReady;
@@ -218,7 +218,7 @@ void RecordPool::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
     }
-    changed_.notify_all();
+    wakeAll();
 }
 
 void RecordPool::fail(std::exception_ptr failure) {
@@ -227,7 +227,13 @@ void RecordPool::fail(std::exception_ptr failure) {
         if (!failure_) failure_ = failure;
         stopping_ = true;
     }
-    changed_.notify_all();
+    wakeAll();
+}
+
+void RecordPool::wakeAll() {
+    loaderWake_.notify_all();
+    workerWake_.notify_all();
+    callerWake_.notify_all();
 }
 
 void RecordPool::throwIfFailed() {
@@ -249,7 +255,7 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
                 slot.text = text;
                 slot.ready = letters;
             }
-            changed_.notify_all();
+            workerWake_.notify_one();
         };
     }
     record.status =
@@ -298,7 +304,7 @@ void RecordPool::loadLoop() {
                 };
                 // Records the split writes are read as they come, whatever
                 // the number ahead: the split waits for no one.
-                changed_.wait(lock, [&] {
+                loaderWake_.wait(lock, [&] {
                     const Slot* const coming = next();
                     return stopping_ || (closed_ && coming == nullptr) ||
                            (coming != nullptr &&
@@ -313,6 +319,8 @@ void RecordPool::loadLoop() {
                     // A file the split did not write.
                     slot->loaded = true;
                     slot->parts = 0;
+                    workerWake_.notify_one();
+                    callerWake_.notify_one();
                     continue;
                 }
             }
@@ -328,7 +336,8 @@ void RecordPool::loadLoop() {
                 slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
                 lettersAhead_ += slot->record.sequence.length;
             }
-            changed_.notify_all();
+            workerWake_.notify_one();
+            callerWake_.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -354,7 +363,7 @@ void RecordPool::workLoop(unsigned worker) {
             }
             if (searchRecord_ >= slotsEnded_ + slots_.size()) {
                 if (closed_) return;
-                changed_.wait(lock);
+                workerWake_.wait(lock);
                 continue;
             }
             Slot& slot = *slots_[searchRecord_ - slotsEnded_];
@@ -367,13 +376,16 @@ void RecordPool::workLoop(unsigned worker) {
             // part while the record is read, any part once it is.
             const bool lettersThere = slot.loaded || (searchPart_ + 1) * partLength <= slot.ready;
             if (!lettersThere || !mayTakePart()) {
-                changed_.wait(lock);
+                workerWake_.wait(lock);
                 continue;
             }
             const std::uint64_t part = searchPart_++;
             const std::uint64_t index = partsTaken_++;
             ++slot.taken;
             waiting_.emplace_back();
+            // The workers are woken one at a time: each that takes a part
+            // wakes the next, which looks for another.
+            workerWake_.notify_one();
             const auto start = static_cast<std::uint32_t>(part * partLength);
             const std::uint32_t count =
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
@@ -388,7 +400,7 @@ void RecordPool::workLoop(unsigned worker) {
             lock.lock();
             waiting_[index - partsHanded_].emplace(std::move(result));
             bytesWaiting_ += bytes;
-            changed_.notify_all();
+            callerWake_.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -410,7 +422,7 @@ PooledRecord* RecordPool::nextRecord() {
         return &slot.record;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
+    callerWake_.wait(lock, [&] {
         return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded);
     });
     throwIfFailed();
@@ -430,14 +442,15 @@ SearchedPart RecordPool::nextPart() {
         return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
+    callerWake_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
     throwIfFailed();
     SearchedPart result = std::move(*waiting_.front());
     waiting_.pop_front();
     bytesWaiting_ -= bytesHeld(result);
     ++partsHanded_;
     lock.unlock();
-    changed_.notify_all();
+    // Room for one more part waiting.
+    workerWake_.notify_one();
     return result;
 }
 
@@ -458,5 +471,6 @@ void RecordPool::endRecord() {
             --recordsAhead_;
         }
     }
-    changed_.notify_all();
+    loaderWake_.notify_one();
+    workerWake_.notify_one();
 }

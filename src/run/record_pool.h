@@ -125,6 +125,7 @@ private:
     void workLoop(unsigned worker);
     bool mayTakePart() const;
     void fail(std::exception_ptr failure);
+    void wakeAll();
     void throwIfFailed();
 
     const Settings& settings_;
@@ -133,7 +134,12 @@ private:
     std::vector<RepeatSearch> searches_;  // one search workspace per worker
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each kind of thread waits on its own condition, woken only by the
+    // changes it waits for: with many short records, waking every thread at
+    // every change cost more than the search.
+    std::condition_variable loaderWake_;  // the loading thread: records added, bytes handed over, records ended
+    std::condition_variable workerWake_;  // the workers: letters read, records loaded, parts handed on
+    std::condition_variable callerWake_;  // the caller: records loaded, parts searched
     std::deque<std::unique_ptr<Slot>> slots_;  // every record added, in order; front: the caller's
     std::size_t slotsEnded_ = 0;               // records the caller is done with (popped from slots_)
     bool closed_ = false;
