@@ -5,17 +5,13 @@
 #include "detect/key_scan.h"
 
 void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
-                          const keycoding::CodeTable& codes, std::string& messages, DistanceHistogram& histogram) {
+                          const keycoding::CodeTable& codes, std::string& messages) {
     keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
     last_.assign(std::size_t{1} << (2 * keyLength_), kNone);
     if (previous_.size() < letterCount) previous_.resize(letterCount);
-    histogram.keyLength = keyLength_;
-    histogram.size = 0;
     keyCount_ = 0;
-    if (letterCount == 0) {
-        histogram.counts.clear();
-        return;
-    }
+    counts_.reset(0);
+    if (letterCount == 0) return;
 
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
@@ -85,35 +81,19 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
         previous[position] = 0;
     keyCount_ = distinctKeys;
-    if (distinctKeys == 0) {
-        histogram.counts.clear();
-        return;
-    }
+    if (distinctKeys == 0) return;
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is
     // counted once, at its second occurrence; every distance is below the
-    // letter count. The increments land anywhere among a million counters:
-    // counted in bytes, those stay in the core's second-level cache, where
-    // four-byte counters would not. A byte that wraps round is listed, and
-    // the list adds its 256s when the bytes are widened.
-    narrowCounts_.assign(letterCount, 0);
-    wrapped_.clear();
-    std::uint8_t* const narrow = narrowCounts_.data();
+    // letter count.
+    counts_.reset(letterCount);
+    std::uint8_t* const narrow = counts_.bytes();
     std::uint32_t largest = 0;
     for (std::uint32_t position = 0; position < letterCount; ++position) {
         const std::uint32_t distance = previous[position];
-        if (++narrow[distance] == 0) [[unlikely]] wrapped_.push_back(distance);
+        if (++narrow[distance] == 0) [[unlikely]] counts_.wrapped(distance);
         largest = std::max(largest, distance);
     }
-    // Every counter up to the largest distance is written below: the
-    // counters of the last part are not cleared first.
-    histogram.size = largest + 1;
-    histogram.counts.resize(histogram.size);
-    std::uint32_t* const counts = histogram.counts.data();
-    for (std::uint32_t distance = 0; distance <= largest; ++distance) counts[distance] = narrow[distance];
-    for (const std::uint32_t distance : wrapped_) counts[distance] += 256;
-    // Counter 0 counted the positions without a pair too; it holds the last
-    // occurrence of every key, which has no next one.
-    counts[0] = distinctKeys;
+    counts_.finish(largest + 1);
 }
