@@ -9,19 +9,18 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
     last_.assign(std::size_t{1} << (2 * keyLength_), kNone);
     if (previous_.size() < letterCount) previous_.resize(letterCount);
-    keyCount_ = 0;
+    windowCount_ = 0;
     counts_.reset(0);
     if (letterCount == 0) return;
 
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
-    std::uint32_t distinctKeys = 0;
+    std::uint32_t windows = 0;
     // First the links alone: the table of last positions stays in the
     // core's cache and the distances are written in order.
     const auto link = [&](std::uint32_t key, std::uint32_t position) {
         const std::uint32_t before = last[key];
         last[key] = position;
-        distinctKeys += before == kNone;
         previous[position] = before == kNone ? 0 : position - before;
     };
     // The codes of the letters read so far, two bits each, the latest
@@ -49,6 +48,7 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
                 link((recent >> 4) & mask, position + 1);
                 link((recent >> 2) & mask, position + 2);
                 link(recent & mask, position + 3);
+                windows += 4;
                 run += 4;
                 j += 4;
                 continue;
@@ -74,14 +74,15 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
             if (j + 1 >= window) previous[j + 1 - window] = 0;  // a window broken by an N
         } else {
             link(recent & mask, j + 1 - window);
+            ++windows;
         }
         ++j;
     }
     // The last k - 1 positions start no window.
     for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
         previous[position] = 0;
-    keyCount_ = distinctKeys;
-    if (distinctKeys == 0) return;
+    windowCount_ = windows;
+    if (windows == 0) return;
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is

@@ -34,7 +34,7 @@ public:
     int keyLength() const { return keyLength_; }
 
     // Whether the last build found any window.
-    bool hasWindows() const { return keyCount_ != 0; }
+    bool hasWindows() const { return windowCount_ != 0; }
 
     // The last position of `key`, or kNone when it does not occur.
     std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
@@ -56,7 +56,7 @@ public:
 
 private:
     int keyLength_ = 0;
-    std::uint32_t keyCount_ = 0;  // distinct keys of the last build
+    std::uint32_t windowCount_ = 0;  // windows of the last build
     std::vector<std::uint32_t> last_;  // per key
     std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> previous_;  // per position
     NarrowCounts counts_;  // per distance
