@@ -37,22 +37,29 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     std::uint32_t j = 0;
     while (j < letterCount) {
         if (letterCount - j >= 4 && run + 1 >= window) {
-            const std::uint32_t c0 = codes[bytes[j]];
-            const std::uint32_t c1 = codes[bytes[j + 1]];
-            const std::uint32_t c2 = codes[bytes[j + 2]];
-            const std::uint32_t c3 = codes[bytes[j + 3]];
-            if ((c0 | c1 | c2 | c3) <= 3) [[likely]] {
+            // As long as four letters at a time are bases, in a loop of its
+            // own that keeps all it needs in registers.
+            const std::uint32_t end = letterCount - 3;
+            const std::uint32_t back = window - 1;  // from a window's last letter to its first
+            std::uint32_t i = j;
+            while (i < end) {
+                const std::uint32_t c0 = codes[bytes[i]];
+                const std::uint32_t c1 = codes[bytes[i + 1]];
+                const std::uint32_t c2 = codes[bytes[i + 2]];
+                const std::uint32_t c3 = codes[bytes[i + 3]];
+                if ((c0 | c1 | c2 | c3) > 3) [[unlikely]] break;
                 recent = (recent << 8) | (c0 << 6) | (c1 << 4) | (c2 << 2) | c3;
-                const std::uint32_t position = j + 1 - window;
+                const std::uint32_t position = i - back;
                 link((recent >> 6) & mask, position);
                 link((recent >> 4) & mask, position + 1);
                 link((recent >> 2) & mask, position + 2);
                 link(recent & mask, position + 3);
-                windows += 4;
-                run += 4;
-                j += 4;
-                continue;
+                i += 4;
             }
+            windows += i - j;
+            run += i - j;
+            j = i;
+            if (j >= letterCount) break;
         }
         // One letter at a time near an N, an invalid letter or the end. An N
         // restarts the window; any other letter outside A, C, G, T is
