@@ -106,6 +106,10 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
     const std::uint32_t spread = periods.back() - lowest;
     const std::uint32_t bias = 0x80000000u - lowest;
     const auto limit = static_cast<std::int32_t>(spread ^ 0x80000000u);
+    const std::uint32_t keyMask = keycoding::keyMask(keyLength);
+    bool rolled = false;  // whether rolledKey is the key of the window at rolledStart
+    std::uint32_t rolledStart = 0;
+    std::uint32_t rolledKey = 0;
     constexpr std::uint32_t kBlock = 16;
     for (std::uint32_t block = 0; block < letterCount; block += kBlock) {
         const std::uint32_t end = letterCount - block > kBlock ? block + kBlock : letterCount;
@@ -118,7 +122,18 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
             const auto slot = static_cast<std::uint32_t>(
                                   std::lower_bound(periods.begin(), periods.end(), distance) - periods.begin()) + 1;
             const std::uint32_t start = position - distance;
-            pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
+            // Pairs mostly come in runs of consecutive windows (a repeat's
+            // copies): the key of the window after the last one is that key
+            // shifted by one letter. No N is in a window.
+            if (start == rolledStart + 1 && rolled) {
+                const std::uint32_t code = codes[static_cast<unsigned char>(letters[start + keyLength - 1])];
+                rolledKey = ((rolledKey << 2) | (code > 3 ? 0 : code)) & keyMask;
+            } else {
+                rolledKey = keyOfWindow(letters + start, keyLength, codes);
+                rolled = true;
+            }
+            rolledStart = start;
+            pairs_.push_back(PeriodPair{rolledKey, start, slot});
         }
     }
     if (pairs_.empty()) return lists_;
