@@ -1,6 +1,7 @@
 #include "detect/narrow_counts.h"
 
 #include <algorithm>
+#include <cstring>
 
 void NarrowCounts::reset(std::uint32_t size) {
     bytes_.assign(size, 0);
@@ -9,8 +10,7 @@ void NarrowCounts::reset(std::uint32_t size) {
     size_ = 0;
 }
 
-void NarrowCounts::finish(std::uint32_t size) {
-    size_ = size;
+void NarrowCounts::finish() {
     std::sort(wrappedDistances_.begin(), wrappedDistances_.end());
     for (const std::uint32_t distance : wrappedDistances_) {
         if (!wrapped_.empty() && wrapped_.back().distance == distance) {
@@ -19,6 +19,20 @@ void NarrowCounts::finish(std::uint32_t size) {
             wrapped_.push_back(Wrapped{distance, 1});
         }
     }
+    // The largest distance counted: the last byte that is not 0, or a byte
+    // that wrapped round to 0 beyond it. The bytes are read from the end,
+    // eight at a time, and a part's largest distance lies near its end.
+    const std::uint8_t* bytes = bytes_.data();
+    auto end = static_cast<std::uint32_t>(bytes_.size());
+    while (end >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes + end - 8, sizeof eight);
+        if (eight != 0) break;
+        end -= 8;
+    }
+    while (end > 0 && bytes[end - 1] == 0) --end;
+    if (!wrapped_.empty()) end = std::max(end, wrapped_.back().distance + 1);
+    size_ = end;
 }
 
 std::uint32_t NarrowCounts::count(std::uint32_t distance) const {

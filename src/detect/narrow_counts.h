@@ -31,9 +31,9 @@ public:
     // Lists a byte that has just wrapped round to zero.
     void wrapped(std::uint32_t distance) { wrappedDistances_.push_back(distance); }
 
-    // Ends the counting: `size` is the largest distance counted + 1 (0 when
-    // nothing was counted); the counters from there on are never read.
-    void finish(std::uint32_t size);
+    // Ends the counting. The size is found from the counters themselves,
+    // which keeps the counting loop free of a running largest distance.
+    void finish();
 
     // The largest distance counted + 1.
     std::uint32_t size() const { return size_; }

@@ -97,11 +97,9 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     // letter count.
     counts_.reset(letterCount);
     std::uint8_t* const narrow = counts_.bytes();
-    std::uint32_t largest = 0;
     for (std::uint32_t position = 0; position < letterCount; ++position) {
         const std::uint32_t distance = previous[position];
         if (++narrow[distance] == 0) [[unlikely]] counts_.wrapped(distance);
-        largest = std::max(largest, distance);
     }
-    counts_.finish(largest + 1);
+    counts_.finish();
 }

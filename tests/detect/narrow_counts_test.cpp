@@ -36,19 +36,40 @@ NarrowCounts narrowOf(const std::vector<std::uint32_t>& counts) {
     for (std::uint32_t d = 0; d < counts.size(); ++d) distances.insert(distances.end(), counts[d], d);
     std::shuffle(distances.begin(), distances.end(), std::mt19937(static_cast<std::uint32_t>(counts.size())));
     for (const std::uint32_t d : distances) narrow.add(d);
-    narrow.finish(static_cast<std::uint32_t>(counts.size()));
+    narrow.finish();
     return narrow;
+}
+
+// The largest distance counted + 1, as a histogram's size.
+std::uint32_t sizeOf(const std::vector<std::uint32_t>& counts) {
+    auto size = static_cast<std::uint32_t>(counts.size());
+    while (size > 0 && counts[size - 1] == 0) --size;
+    return size;
 }
 
 const std::uint32_t kThresholds[] = {0, 1, 2, 7, 39, 254, 255, 256, 257, 300, 511, 512, 600, 2999, 5000};
 
+// Counters whose largest distance has a byte that wrapped round to 0, with
+// zeros behind it (more than the eight bytes read at a time), or nothing.
+std::vector<std::vector<std::uint32_t>> edgeCounters() {
+    std::vector<std::vector<std::uint32_t>> edges = {{}, {0, 0, 0}, {0, 0, 256}, {3, 256, 1}, {7}};
+    std::vector<std::uint32_t> wrappedLast(40, 0);
+    wrappedLast[3] = 5;
+    wrappedLast[21] = 512;
+    edges.push_back(wrappedLast);
+    wrappedLast[30] = 1;
+    edges.push_back(wrappedLast);
+    return edges;
+}
+
 TEST(NarrowCounts, CountersAndFirstReachingEqualPlainCounters) {
     std::mt19937 random(31);
-    for (int round = 0; round < 300; ++round) {
-        const std::vector<std::uint32_t> counts = randomCounters(random);
+    const auto edges = edgeCounters();
+    for (int round = 0; round < 300 + static_cast<int>(edges.size()); ++round) {
+        const std::vector<std::uint32_t> counts = round < static_cast<int>(edges.size()) ? edges[round] : randomCounters(random);
         const NarrowCounts narrow = narrowOf(counts);
-        const auto size = static_cast<std::uint32_t>(counts.size());
-        ASSERT_EQ(narrow.size(), size);
+        const std::uint32_t size = sizeOf(counts);
+        ASSERT_EQ(narrow.size(), size) << "round " << round;
         for (std::uint32_t d = 0; d < size; ++d) ASSERT_EQ(narrow.count(d), counts[d]) << "distance " << d;
         for (const std::uint32_t threshold : kThresholds) {
             for (int probe = 0; probe < 20; ++probe) {
@@ -69,8 +90,8 @@ TEST(NarrowCounts, PeakFinderFindsThePeriodsOfTheHistogram) {
         const std::vector<std::uint32_t> counts = randomCounters(random);
         const NarrowCounts narrow = narrowOf(counts);
         DistanceHistogram histogram;
-        histogram.size = static_cast<std::uint32_t>(counts.size());
-        histogram.counts.assign(counts.begin(), counts.end());
+        histogram.size = sizeOf(counts);
+        histogram.counts.assign(counts.begin(), counts.begin() + histogram.size);
         for (const std::uint32_t threshold : kThresholds) {
             PeakFinder overHistogram;
             PeakFinder overNarrow;
