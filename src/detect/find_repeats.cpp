@@ -27,10 +27,11 @@ RepeatList RepeatSearch::findRepeats(const char* letters, std::uint32_t letterCo
     return repeats;
 }
 
-void RepeatSearch::findPeriods(std::uint32_t letterCount, const SearchSettings& settings) {
+template <typename Counters>
+void RepeatSearch::findPeriods(const Counters& counters, std::uint32_t letterCount, const SearchSettings& settings) {
     const std::uint32_t threshold = peakThreshold(letterCount, settings);
     PeakFinder finder;
-    while (const std::uint32_t period = finder.nextPeak(histogram_, threshold)) periods_.push_back(period);
+    while (const std::uint32_t period = finder.nextPeak(counters, threshold)) periods_.push_back(period);
 }
 
 template <typename KeyOccurrences>
@@ -49,9 +50,9 @@ RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t le
                                            const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
     const keycoding::CodeTable& codes = keycoding::letterCodes(settings.softMask);
-    shortKeys_.build(letters, letterCount, settings.keyLength, codes, messages, histogram_);
+    shortKeys_.build(letters, letterCount, settings.keyLength, codes, messages);
     if (!shortKeys_.hasWindows()) return repeats;
-    findPeriods(letterCount, settings);
+    findPeriods(shortKeys_.distanceCounts(), letterCount, settings);
     if (periods_.empty()) return repeats;
 
     std::vector<CandidateList>& lists = candidates_.collect(shortKeys_, letters, letterCount, codes, periods_);
@@ -67,7 +68,7 @@ RepeatList RepeatSearch::findWithKeyTable(const char* letters, std::uint32_t let
     if (table_.count == 0) return repeats;
     histogramOfNextDistances(table_, histogram_);  // puts the table in key order
     const std::span<const KeyEntry> keyOrdered = table_.items();
-    findPeriods(letterCount, settings);
+    findPeriods(histogram_, letterCount, settings);
     if (periods_.empty()) return repeats;
 
     // The copy scan follows each period's keys through their own key groups,

@@ -39,10 +39,11 @@ RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std
 
 // The same search, keeping its working memory from one part to the next, so
 // that a run over many parts does not get and clear fresh memory each time:
-// about 8 bytes a letter of the largest part so far for keys of up to 8
-// letters (distances to the next occurrence and the histogram), 20 for
-// longer keys (16 for the key table and its sort, 4 for the histogram). One object per thread; the results
-// equal those of findRepeatsInPart.
+// about 5 bytes a letter of the largest part so far for keys of up to 8
+// letters (4 for the distances to the previous occurrence, 1 for their
+// counters), 20 for longer keys (16 for the key table and its sort, 4 for
+// the histogram). One object per thread; the results equal those of
+// findRepeatsInPart.
 class RepeatSearch {
 public:
     RepeatList findRepeats(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
@@ -65,8 +66,10 @@ private:
     template <typename KeyOccurrences>
     void scanCandidates(const KeyOccurrences& keys, std::vector<CandidateList>& lists, std::uint32_t offset,
                         RepeatList& repeats);
-    // The periods of the histogram just built, into periods_.
-    void findPeriods(std::uint32_t letterCount, const SearchSettings& settings);
+    // The periods of the distance counters just built (the key table's
+    // histogram or the short-key index's counts), into periods_.
+    template <typename Counters>
+    void findPeriods(const Counters& counters, std::uint32_t letterCount, const SearchSettings& settings);
 
     ShortKeyIndex shortKeys_;
     KeyTable table_;

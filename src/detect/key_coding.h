@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -56,10 +58,16 @@ constexpr std::uint32_t keyMask(int k) {
 
 // Appends the console message for an invalid letter at `index` (within the
 // part, or within the whole sequence for the repeat map).
+// A soft-masked genome read without "-softmask" has hundreds of thousands
+// of them: each message is put together in a buffer on the stack and
+// appended at once.
 inline void appendInvalidLetterMessage(std::string& messages, std::uint32_t index) {
-    messages += fixedtext::kInvalidLetter;
-    messages += std::to_string(index);
-    messages += fixedtext::kInvalidLetterEnd;
+    constexpr std::size_t kDigits = 10;  // of the largest index
+    std::array<char, fixedtext::kInvalidLetter.size() + kDigits + fixedtext::kInvalidLetterEnd.size()> text;
+    char* end = std::copy(fixedtext::kInvalidLetter.begin(), fixedtext::kInvalidLetter.end(), text.data());
+    end = std::to_chars(end, end + kDigits, index).ptr;
+    end = std::copy(fixedtext::kInvalidLetterEnd.begin(), fixedtext::kInvalidLetterEnd.end(), end);
+    messages.append(text.data(), end);
 }
 
 }  // namespace keycoding

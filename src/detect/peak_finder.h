@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "detect/distance_histogram.h"
+#include "detect/narrow_counts.h"
 
 // Picks candidate periods out of a distance histogram: one period per cluster
 // of distances whose counters reach a threshold, the one with the highest
@@ -17,7 +18,14 @@ public:
     // `threshold`, or 0 when none is left (the finder then resets).
     std::uint32_t nextPeak(const DistanceHistogram& histogram, std::uint32_t threshold);
 
+    // The same over counters kept in bytes: the same periods as over the
+    // histogram of the same counts.
+    std::uint32_t nextPeak(const NarrowCounts& counts, std::uint32_t threshold);
+
 private:
+    template <typename Counters>
+    std::uint32_t next(const Counters& counters, std::uint32_t threshold);
+
     std::uint64_t cursor_ = 2;  // next histogram index to look at (up to size + 1)
     std::uint32_t best_ = 2;    // index of the highest counter of the current cluster
 };

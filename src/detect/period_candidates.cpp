@@ -1,6 +1,29 @@
 #include "detect/period_candidates.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Four distances at once, in the compiler's vector types: the compiler's own
+// vectorizer does not turn the test below into vector instructions where it
+// is used.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+
+// Whether all 16 distances from `distances` on lie outside the span that
+// `bias` and `limit` describe (see the short-key collect below).
+bool allOutside(const std::uint32_t* distances, std::uint32_t bias, std::int32_t limit) {
+    SignedLanes outside = {-1, -1, -1, -1};
+    for (int k = 0; k < 16; k += 4) {
+        Lanes four;
+        std::memcpy(&four, distances + k, sizeof four);
+        outside &= reinterpret_cast<SignedLanes>(four + bias) > limit;
+    }
+    return (outside[0] & outside[1] & outside[2] & outside[3]) != 0;
+}
+
+}  // namespace
 
 void CandidateCollector::prepare(std::span<const std::uint32_t> periods) {
     lists_.assign(periods.size(), CandidateList{});
@@ -74,17 +97,24 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
     pairs_.clear();
     const std::uint32_t* previous = index.previousDistances();
     // Nearly every distance lies outside the span of the periods: blocks of
-    // 16 are ruled out at once (a loop the compiler turns into vector
-    // instructions), so the pass runs at the speed of reading the distances.
+    // 16 are ruled out at once with vector instructions, so the pass runs at
+    // nearly the speed of reading the distances. A distance d lies in the span when d - lowest, without sign, is at most
+    // the spread. With the top bit flipped on both sides that is a comparison
+    // with sign, which the basic vector instructions have for four-byte
+    // numbers (one without sign takes three of them): d + bias <= limit.
     const std::uint32_t lowest = periods.front();
     const std::uint32_t spread = periods.back() - lowest;
+    const std::uint32_t bias = 0x80000000u - lowest;
+    const auto limit = static_cast<std::int32_t>(spread ^ 0x80000000u);
+    const std::uint32_t keyMask = keycoding::keyMask(keyLength);
+    bool rolled = false;  // whether rolledKey is the key of the window at rolledStart
+    std::uint32_t rolledStart = 0;
+    std::uint32_t rolledKey = 0;
     constexpr std::uint32_t kBlock = 16;
     for (std::uint32_t block = 0; block < letterCount; block += kBlock) {
         const std::uint32_t end = letterCount - block > kBlock ? block + kBlock : letterCount;
         if (end - block == kBlock) {
-            std::uint32_t inSpan = 0;
-            for (std::uint32_t k = 0; k < kBlock; ++k) inSpan |= previous[block + k] - lowest <= spread;
-            if (inSpan == 0) continue;
+            if (allOutside(previous + block, bias, limit)) continue;
         }
         for (std::uint32_t position = block; position < end; ++position) {
             const std::uint32_t distance = previous[position];
@@ -92,7 +122,18 @@ std::vector<CandidateList>& CandidateCollector::collect(const ShortKeyIndex& ind
             const auto slot = static_cast<std::uint32_t>(
                                   std::lower_bound(periods.begin(), periods.end(), distance) - periods.begin()) + 1;
             const std::uint32_t start = position - distance;
-            pairs_.push_back(PeriodPair{keyOfWindow(letters + start, keyLength, codes), start, slot});
+            // Pairs mostly come in runs of consecutive windows (a repeat's
+            // copies): the key of the window after the last one is that key
+            // shifted by one letter. No N is in a window.
+            if (start == rolledStart + 1 && rolled) {
+                const std::uint32_t code = codes[static_cast<unsigned char>(letters[start + keyLength - 1])];
+                rolledKey = ((rolledKey << 2) | (code > 3 ? 0 : code)) & keyMask;
+            } else {
+                rolledKey = keyOfWindow(letters + start, keyLength, codes);
+                rolled = true;
+            }
+            rolledStart = start;
+            pairs_.push_back(PeriodPair{rolledKey, start, slot});
         }
     }
     if (pairs_.empty()) return lists_;

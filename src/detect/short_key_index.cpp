@@ -5,27 +5,22 @@
 #include "detect/key_scan.h"
 
 void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
-                          const keycoding::CodeTable& codes, std::string& messages, DistanceHistogram& histogram) {
+                          const keycoding::CodeTable& codes, std::string& messages) {
     keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
     last_.assign(std::size_t{1} << (2 * keyLength_), kNone);
     if (previous_.size() < letterCount) previous_.resize(letterCount);
-    histogram.keyLength = keyLength_;
-    histogram.size = 0;
-    keyCount_ = 0;
-    if (letterCount == 0) {
-        histogram.counts.clear();
-        return;
-    }
+    windowCount_ = 0;
+    counts_.reset(0);
+    if (letterCount == 0) return;
 
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
-    std::uint32_t distinctKeys = 0;
+    std::uint32_t windows = 0;
     // First the links alone: the table of last positions stays in the
     // core's cache and the distances are written in order.
     const auto link = [&](std::uint32_t key, std::uint32_t position) {
         const std::uint32_t before = last[key];
         last[key] = position;
-        distinctKeys += before == kNone;
         previous[position] = before == kNone ? 0 : position - before;
     };
     // The codes of the letters read so far, two bits each, the latest
@@ -42,21 +37,29 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     std::uint32_t j = 0;
     while (j < letterCount) {
         if (letterCount - j >= 4 && run + 1 >= window) {
-            const std::uint32_t c0 = codes[bytes[j]];
-            const std::uint32_t c1 = codes[bytes[j + 1]];
-            const std::uint32_t c2 = codes[bytes[j + 2]];
-            const std::uint32_t c3 = codes[bytes[j + 3]];
-            if ((c0 | c1 | c2 | c3) <= 3) [[likely]] {
+            // As long as four letters at a time are bases, in a loop of its
+            // own that keeps all it needs in registers.
+            const std::uint32_t end = letterCount - 3;
+            const std::uint32_t back = window - 1;  // from a window's last letter to its first
+            std::uint32_t i = j;
+            while (i < end) {
+                const std::uint32_t c0 = codes[bytes[i]];
+                const std::uint32_t c1 = codes[bytes[i + 1]];
+                const std::uint32_t c2 = codes[bytes[i + 2]];
+                const std::uint32_t c3 = codes[bytes[i + 3]];
+                if ((c0 | c1 | c2 | c3) > 3) [[unlikely]] break;
                 recent = (recent << 8) | (c0 << 6) | (c1 << 4) | (c2 << 2) | c3;
-                const std::uint32_t position = j + 1 - window;
+                const std::uint32_t position = i - back;
                 link((recent >> 6) & mask, position);
                 link((recent >> 4) & mask, position + 1);
                 link((recent >> 2) & mask, position + 2);
                 link(recent & mask, position + 3);
-                run += 4;
-                j += 4;
-                continue;
+                i += 4;
             }
+            windows += i - j;
+            run += i - j;
+            j = i;
+            if (j >= letterCount) break;
         }
         // One letter at a time near an N, an invalid letter or the end. An N
         // restarts the window; any other letter outside A, C, G, T is
@@ -78,42 +81,25 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
             if (j + 1 >= window) previous[j + 1 - window] = 0;  // a window broken by an N
         } else {
             link(recent & mask, j + 1 - window);
+            ++windows;
         }
         ++j;
     }
     // The last k - 1 positions start no window.
     for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
         previous[position] = 0;
-    keyCount_ = distinctKeys;
-    if (distinctKeys == 0) {
-        histogram.counts.clear();
-        return;
-    }
+    windowCount_ = windows;
+    if (windows == 0) return;
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is
     // counted once, at its second occurrence; every distance is below the
-    // letter count. The increments land anywhere among a million counters:
-    // counted in bytes, those stay in the core's second-level cache, where
-    // four-byte counters would not. A byte that wraps round is listed, and
-    // the list adds its 256s when the bytes are widened.
-    narrowCounts_.assign(letterCount, 0);
-    wrapped_.clear();
-    std::uint8_t* const narrow = narrowCounts_.data();
-    std::uint32_t largest = 0;
+    // letter count.
+    counts_.reset(letterCount);
+    std::uint8_t* const narrow = counts_.bytes();
     for (std::uint32_t position = 0; position < letterCount; ++position) {
         const std::uint32_t distance = previous[position];
-        if (++narrow[distance] == 0) [[unlikely]] wrapped_.push_back(distance);
-        largest = std::max(largest, distance);
+        if (++narrow[distance] == 0) [[unlikely]] counts_.wrapped(distance);
     }
-    // Every counter up to the largest distance is written below: the
-    // counters of the last part are not cleared first.
-    histogram.size = largest + 1;
-    histogram.counts.resize(histogram.size);
-    std::uint32_t* const counts = histogram.counts.data();
-    for (std::uint32_t distance = 0; distance <= largest; ++distance) counts[distance] = narrow[distance];
-    for (const std::uint32_t distance : wrapped_) counts[distance] += 256;
-    // Counter 0 counted the positions without a pair too; it holds the last
-    // occurrence of every key, which has no next one.
-    counts[0] = distinctKeys;
+    counts_.finish();
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "detect/distance_histogram.h"
 #include "detect/key_coding.h"
 #include "detect/large_page_allocator.h"
+#include "detect/narrow_counts.h"
 
 // The key occurrences of a part for keys of up to 8 letters, kept as chains
 // instead of a key-ordered table: with at most 65,536 keys, one table of the
@@ -24,17 +24,17 @@ public:
     // Indexes the windows of `keyLength` letters (1..8) of `letterCount`
     // letters from `letters`, the same windows, in the same order, as a key
     // table of those letters holds; invalid letters are reported to
-    // `messages` and count as A. Refills `histogram` with the next-occurrence
-    // distances of the windows, exactly as the key-ordered table counts them
-    // (empty when there is no window). The memory is kept for the next part.
+    // `messages` and count as A. Counts the distances of the windows to the
+    // next occurrence of their keys (distanceCounts()). The memory is kept
+    // for the next part.
     void build(const char* letters, std::uint32_t letterCount, int keyLength, const keycoding::CodeTable& codes,
-               std::string& messages, DistanceHistogram& histogram);
+               std::string& messages);
 
     // The key length of the last build.
     int keyLength() const { return keyLength_; }
 
     // Whether the last build found any window.
-    bool hasWindows() const { return keyCount_ != 0; }
+    bool hasWindows() const { return windowCount_ != 0; }
 
     // The last position of `key`, or kNone when it does not occur.
     std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
@@ -44,17 +44,22 @@ public:
     // `position`.
     std::uint32_t previousDistance(std::uint32_t position) const { return previous_[position]; }
 
+    // How often each distance from 1 on separates a window from the next
+    // one with the same key: the counters of the key-ordered table's
+    // histogram, with the same size (counter 0 counts something else). Empty
+    // when there is no window.
+    const NarrowCounts& distanceCounts() const { return counts_; }
+
     // The distances back of every position of the part, for a pass in
     // position order.
     const std::uint32_t* previousDistances() const { return previous_.data(); }
 
 private:
     int keyLength_ = 0;
-    std::uint32_t keyCount_ = 0;  // distinct keys of the last build
+    std::uint32_t windowCount_ = 0;  // windows of the last build
     std::vector<std::uint32_t> last_;  // per key
     std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> previous_;  // per position
-    std::vector<std::uint8_t> narrowCounts_;  // per distance, modulo 256
-    std::vector<std::uint32_t> wrapped_;      // a distance each time its narrow counter wrapped round
+    NarrowCounts counts_;  // per distance
 };
 
 // The key of the window of `keyLength` letters at `letters`, which no N

@@ -293,10 +293,19 @@ std::string genomeLikePart(std::mt19937& random, std::uint32_t length) {
 TEST(FindRepeats, EqualsAPlainTranscriptionOnLongParts) {
     std::mt19937 random(77);
     RepeatSearch reused;
-    for (const int keyLength : {8, 5, 12}) {
+    // Parts of 400,000 letters against the default part length have a peak
+    // threshold below 256; as whole parts, one of 600.
+    struct Case {
+        int keyLength;
+        std::uint32_t partLength;
+    };
+    for (const Case c : {Case{8, kDefaultPartLength}, Case{5, kDefaultPartLength}, Case{12, kDefaultPartLength},
+                         Case{8, 400000}, Case{4, 400000}}) {
+        const int keyLength = c.keyLength;
         const std::string letters = genomeLikePart(random, 400000);
         SearchSettings settings;
         settings.keyLength = keyLength;
+        settings.partLength = c.partLength;
         std::string expectedMessages;
         const RepeatList expected = reference::findRepeats(letters, 3000000, settings, expectedMessages);
         std::string messages;

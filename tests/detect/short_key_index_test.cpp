@@ -1,0 +1,72 @@
+// The short-key index against the key-ordered table of the same letters.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "detect/distance_index.h"
+#include "detect/key_table.h"
+#include "detect/short_key_index.h"
+
+namespace {
+
+// Random letters over a small alphabet (so that keys recur often and some
+// distances are counted hundreds of times), with repeats, N runs and now and
+// then a letter that is no nucleotide.
+std::string randomLetters(std::mt19937& random, std::uint32_t length) {
+    const char* alphabets[] = {"ACGT", "AC", "ACGTacgt", "A"};
+    const std::string alphabet = alphabets[random() % std::size(alphabets)];
+    std::string letters(length, 'A');
+    for (char& c : letters) c = alphabet[random() % alphabet.size()];
+    for (std::uint32_t repeats = random() % 5; repeats > 0 && length > 0; --repeats) {
+        const std::uint32_t unit = 1 + random() % 40;
+        const std::uint32_t at = random() % length;
+        const std::uint32_t end = std::min<std::uint32_t>(length, at + unit * (2 + random() % 100));
+        for (std::uint32_t i = at + unit; i < end; ++i) letters[i] = letters[i - unit];
+    }
+    for (std::uint32_t runs = random() % 4; runs > 0 && length > 0; --runs) {
+        const std::uint32_t at = random() % length;
+        std::fill_n(letters.begin() + at, std::min<std::uint32_t>(length - at, 1 + random() % 20), 'N');
+    }
+    if (random() % 3 == 0 && length > 0) letters[random() % length] = 'x';
+    return letters;
+}
+
+TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
+    std::mt19937 random(41);
+    ShortKeyIndex index;  // one index for every round, as a search keeps it
+    for (int round = 0; round < 400; ++round) {
+        const std::uint32_t length = round % 50 == 0 ? 20000 + random() % 20000 : random() % 3000;
+        const std::string letters = randomLetters(random, length);
+        const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
+        const bool softMask = random() % 2 == 0;
+        const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
+
+        std::string tableMessages;
+        KeyTable table = buildKeyTable(letters.data(), length, k, tableMessages, codes);
+        DistanceHistogram expected;
+        histogramOfNextDistances(table, expected);
+        std::string messages;
+        index.build(letters.data(), length, k, codes, messages);
+
+        ASSERT_EQ(messages, tableMessages) << "round " << round;
+        ASSERT_EQ(index.hasWindows(), table.count != 0) << "round " << round;
+        const NarrowCounts& counts = index.distanceCounts();
+        ASSERT_EQ(counts.size(), expected.size) << "round " << round << " k=" << k;
+        for (std::uint32_t d = 1; d < expected.size; ++d)
+            ASSERT_EQ(counts.count(d), expected.counts[d]) << "round " << round << " k=" << k << " distance " << d;
+        // Every window links back to the previous one of its key (0 for the
+        // first), and the last of each key is known.
+        const auto entries = table.items();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool first = i == 0 || entries[i - 1].key != entries[i].key;
+            ASSERT_EQ(index.previousDistance(entries[i].position), first ? 0 : entries[i].position - entries[i - 1].position)
+                << "round " << round << " position " << entries[i].position;
+            if (i + 1 == entries.size() || entries[i + 1].key != entries[i].key) {
+                ASSERT_EQ(index.lastPosition(entries[i].key), entries[i].position);
+            }
+        }
+    }
+}
+
+}  // namespace
