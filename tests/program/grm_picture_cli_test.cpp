@@ -41,24 +41,7 @@ const std::string kTwoPeriods = ">two periods\n" + scrambledLetters(3000, 1) + c
                                 scrambledLetters(2000, 2) + copies("TTGACCATGCAGTCAGGTTACAC", 20) +
                                 scrambledLetters(2000, 3) + "\n";
 
-// The text of every element whose start tag holds class="mark-label" and
-// that ends in "</text>" with nothing but text between.
-std::vector<std::string> labels(const std::string& svg) {
-    std::vector<std::string> found;
-    const std::string mark = "class=\"mark-label\"";
-    for (std::size_t at = svg.find(mark); at != std::string::npos;) {
-        const std::size_t textStart = svg.find('>', at + mark.size());
-        const std::size_t textEnd = textStart == std::string::npos ? textStart : svg.find('<', textStart + 1);
-        if (textEnd == std::string::npos) break;
-        if (svg.compare(textEnd, 7, "</text>") != 0) {
-            at = svg.find(mark, at + 1);
-            continue;
-        }
-        found.push_back(svg.substr(textStart + 1, textEnd - textStart - 1));
-        at = svg.find(mark, textEnd + 7);
-    }
-    return found;
-}
+using testsupport::labels;
 
 TEST(GrmPictureCli, PictureBesideTheGrmFileLabelsTheHighestPeaks) {
     TempDir dir;
