@@ -91,7 +91,10 @@ bool OutputFile::open(const std::string& path, const FileIdentity& keepIntact) {
         return false;
     }
     // Left uninitialised: only the bytes written into it are ever read.
-    if (!buffer_) buffer_.reset(new char[kBufferSize]);
+    if (!buffer_) {
+        capacity_ = kFirstBufferSize;
+        buffer_.reset(new char[capacity_]);
+    }
     return true;
 }
 
@@ -118,14 +121,19 @@ void OutputFile::drain() {
             fail(EIO);
         }
     }
+    // A full buffer means a file larger than it: fewer, larger writes.
+    if (used_ == capacity_ && capacity_ < kLargestBufferSize) {
+        capacity_ *= 2;
+        buffer_.reset(new char[capacity_]);
+    }
     used_ = 0;
 }
 
 void OutputFile::writeRaw(std::string_view bytes) {
     if (fd_ < 0) return;
     while (!bytes.empty()) {
-        if (used_ == kBufferSize) drain();
-        std::size_t n = kBufferSize - used_;
+        if (used_ == capacity_) drain();
+        std::size_t n = capacity_ - used_;
         if (n > bytes.size()) n = bytes.size();
         std::memcpy(buffer_.get() + used_, bytes.data(), n);
         used_ += n;

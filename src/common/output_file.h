@@ -50,7 +50,7 @@ public:
     void writeText(std::string_view text);
     void writeChar(char c) {
         if (fd_ < 0) return;
-        if (used_ == kBufferSize) drain();
+        if (used_ == capacity_) drain();
         buffer_[used_++] = c;
     }
 
@@ -71,7 +71,12 @@ public:
     std::string_view reason() const;
 
 private:
-    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    // The buffer starts small and doubles at each drain up to its largest
+    // size: most files (a record's report, a small record) are written in
+    // one go from a few kilobytes, and a fresh megabyte for each of them
+    // costs more than writing it (thousands of files in a multi-record run).
+    static constexpr std::size_t kFirstBufferSize = std::size_t{64} << 10;
+    static constexpr std::size_t kLargestBufferSize = std::size_t{1} << 20;
     void drain();
     void fail(int error);
     void removeTemporary();
@@ -81,6 +86,7 @@ private:
     std::string temporaryPath_;
     int temporarySlot_ = -1;
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;  // bytes of buffer_
     std::size_t used_ = 0;
     bool writeFailed_ = false;
     int error_ = 0;
@@ -108,7 +114,6 @@ inline constexpr std::size_t kWriteBlockSize = std::size_t{1} << 20;
 // (writeRaw) each time a block is full; what is left stays in `pending`.
 template <typename AppendItem>
 void writeItemsInBlocks(OutputFile& file, std::string& pending, std::uint32_t count, AppendItem appendItem) {
-    if (pending.capacity() < kWriteBlockSize) pending.reserve(kWriteBlockSize + kWriteBlockSize / 4);
     for (std::uint32_t i = 0; i < count; ++i) {
         appendItem(pending, i);
         if (pending.size() >= kWriteBlockSize) {
