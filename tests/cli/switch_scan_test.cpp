@@ -38,15 +38,9 @@ struct ScanCase {
     Maps maps;
 };
 
-std::string describe(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (const std::string& word : arguments) text += "[" + word + "] ";
-    return text;
-}
-
 void expectScan(const ScanCase& c) {
     const Settings scan = scanCommandLine(c.arguments);
-    SCOPED_TRACE(describe(c.arguments));
+    SCOPED_TRACE(testsupport::describeWords(c.arguments));
     const Settings defaults;
     EXPECT_EQ(scan.writeTxt, c.writeTxt.value_or(defaults.writeTxt));
     EXPECT_EQ(scan.writeRtf, c.writeRtf.value_or(defaults.writeRtf));
@@ -180,7 +174,7 @@ TEST(SwitchScan, ThreadsTakeTheWordAfterTheirLastOccurrence) {
         {{"-threads", "1", "-threads", "0", "in.fasta"}, 0},
         {{"-rtf", "-threads", "in.fasta"}, 0},  // its value is the path, not a number
     };
-    for (const auto& c : cases) EXPECT_EQ(scanCommandLine(c.arguments).threadCount, c.expected) << describe(c.arguments);
+    for (const auto& c : cases) EXPECT_EQ(scanCommandLine(c.arguments).threadCount, c.expected) << testsupport::describeWords(c.arguments);
 }
 
 TEST(SwitchScan, KeepsTheSwitchWordsAsGiven) {

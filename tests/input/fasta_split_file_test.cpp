@@ -19,14 +19,6 @@ using testsupport::writeFile;
 
 const std::string kSplitMessages = "\nCheckig file size...\n\nSpliting to fasta files..";
 
-std::set<std::string> filesIn(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 TEST(SplitFastaFile, ThreeRecordsGoNextToTheInputInOrder) {
     TempDir dir;
     const std::string directory = dir.path().string() + "/";
@@ -79,7 +71,7 @@ TEST(SplitFastaFile, NoHeaderMeansNoRecord) {
         EXPECT_FALSE(split.failed);
         EXPECT_EQ(split.recordPath(0), "invalid num of file");
         EXPECT_EQ(console.str(), c.console);
-        EXPECT_EQ(filesIn(dir), std::set<std::string>{"in.fa"});
+        EXPECT_EQ(testsupport::entriesOf(dir.path()), std::set<std::string>{"in.fa"});
     }
 }
 
@@ -99,7 +91,7 @@ TEST(SplitFastaFile, SameIdentifierTwiceKeepsBothRecords) {
     EXPECT_EQ(readFile(split.recordPath(1)), crlf(">chr1 second\nCC\n"));
     EXPECT_EQ(readFile(split.recordPath(2)), crlf(">chr1_2\nGG\n"));
     EXPECT_EQ(readFile(split.recordPath(3)), crlf(">../x\nTT\n"));
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"in.fa", "chr1.fasta", "chr1_2.fasta", "chr1_2_3.fasta",
+    EXPECT_EQ(testsupport::entriesOf(dir.path()), (std::set<std::string>{"in.fa", "chr1.fasta", "chr1_2.fasta", "chr1_2_3.fasta",
                                                    ".._x.fasta"}));
 }
 

@@ -125,12 +125,6 @@ TEST(GzipReaders, LetterFileIsCheckedToItsEndEvenAfterTheInvalidLetter) {
     EXPECT_EQ(load(&readLetterSequence, dir.file("in.dat")).status, LoadStatus::ReadFailed);
 }
 
-std::set<std::string> filesIn(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(GzipSplit, CompressedMultiRecordFileSplitsIntoTheSameRecordFiles) {
     const std::string records = ">chr1 first\nACGTACGT\nAC\n>chr2 second\r\nGGGG\n>chr3\nTTTT\nCC";
     for (const std::string& packed : {gzipMember(records), blockGzip(records, 5)}) {
@@ -146,7 +140,7 @@ TEST(GzipSplit, CompressedMultiRecordFileSplitsIntoTheSameRecordFiles) {
         ASSERT_EQ(split.count, 3u);
         for (std::size_t i = 0; i < split.count; ++i) EXPECT_TRUE(split.recordWritten(i));
         EXPECT_EQ(split.recordPath(0), packedDir.file("chr1.fasta"));
-        EXPECT_EQ(filesIn(packedDir), (std::set<std::string>{"in.fa.gz", "chr1.fasta", "chr2.fasta", "chr3.fasta"}));
+        EXPECT_EQ(testsupport::entriesOf(packedDir.path()), (std::set<std::string>{"in.fa.gz", "chr1.fasta", "chr2.fasta", "chr3.fasta"}));
         for (const char* name : {"chr1.fasta", "chr2.fasta", "chr3.fasta"}) {
             EXPECT_EQ(readFile(packedDir.file(name)), readFile(plainDir.file(name))) << name;
         }
@@ -174,7 +168,7 @@ TEST(GzipSplit, BrokenCompressedInputKeepsCompleteRecordsButOffersNone) {
     EXPECT_EQ(readFile(dir.file("chr1.fasta")), crlf(">chr1\nACGTACGT\n"));
     EXPECT_EQ(readFile(dir.file("chr2.fasta")), crlf(">chr2\nGGGGCCCC\n"));
     // The incomplete record would pass for a whole one: it is gone.
-    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"in.fa.gz", "chr1.fasta", "chr2.fasta"}));
+    EXPECT_EQ(testsupport::entriesOf(dir.path()), (std::set<std::string>{"in.fa.gz", "chr1.fasta", "chr2.fasta"}));
 }
 
 }  // namespace

@@ -46,8 +46,6 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
 }
 
 // The console without its last line, the duration, which differs from run to run.
-std::string withoutDuration(const std::string& console) { return console.substr(0, console.rfind("\n\n\tDuration: ")); }
-
 TEST(HtmlReportCli, PageHoldsTheFactsAndEveryRepeatAndNothingChangesElsewhere) {
     TempDir dir;
     writeFile(dir.file("listing.fasta"), kHostileHeader + "\n" + listingLetters() + "\n");
@@ -108,7 +106,7 @@ TEST(HtmlReportCli, PageHoldsTheFactsAndEveryRepeatAndNothingChangesElsewhere) {
     EXPECT_FALSE(fileExists(plain.file("listing_Tandems.html")));
     EXPECT_EQ(readFile(dir.file("listing_Tandems.txt")), readFile(plain.file("listing_Tandems.txt")));
     EXPECT_EQ(readFile(dir.file("listing_Tandems.rtf")), readFile(plain.file("listing_Tandems.rtf")));
-    EXPECT_EQ(withoutDuration(result.standardOutput), withoutDuration(without.standardOutput));
+    EXPECT_EQ(testsupport::beforeDuration(result.standardOutput), testsupport::beforeDuration(without.standardOutput));
 }
 
 TEST(HtmlReportCli, PathAndLettersFromTheInputAreEscaped) {

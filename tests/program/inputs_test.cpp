@@ -69,8 +69,6 @@ void expectSameFiles(const std::map<std::string, std::string>& got, const std::m
 }
 
 // The console without the run's duration, which differs from run to run.
-std::string withoutDuration(const std::string& console) { return console.substr(0, console.rfind("Duration: ")); }
-
 // Runs the program on `name` holding `content` in a fresh folder and returns
 // its outputs, console and errors.
 struct InputRun {
@@ -167,7 +165,7 @@ TEST(Inputs, UnknownSwitchesAreNamedAndIgnored) {
     expectSameFiles(typo.outputs, reference.outputs, "-thread 4 --rtf");
     EXPECT_NE(typo.errors.find("tandemscan: ignoring unknown switch -thread\n"), std::string::npos) << typo.errors;
     EXPECT_NE(typo.errors.find("tandemscan: ignoring unknown switch --rtf\n"), std::string::npos) << typo.errors;
-    EXPECT_EQ(withoutDuration(typo.console), withoutDuration(reference.console));
+    EXPECT_EQ(testsupport::beforeDuration(typo.console), testsupport::beforeDuration(reference.console));
 }
 
 // Runs the program with `arguments` in a fresh folder, standard input read

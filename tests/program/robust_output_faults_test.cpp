@@ -17,12 +17,6 @@ using testsupport::writeFile;
 
 namespace {
 
-std::string describe(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += "[" + word + "] ";
-    return text;
-}
-
 // A perfect repeat: 20000 copies of a 10-letter unit, whose reports run to
 // hundreds of kilobytes.
 std::string repeatSequence() {
@@ -109,7 +103,7 @@ TEST(RobustOutputFaults, FileSizeLimitReachedWhileWritingIsNamed) {
         {{"-notxt", "in.fa"}, "in.fa", ">small\nACGT\n" + randomSequence(), "random.fasta"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(describe(c.arguments));
+        SCOPED_TRACE(testsupport::describeWords(c.arguments));
         TempDir dir;
         writeFile(dir.file(c.input), c.contents);
         // Every file that fits stays complete; the input is only read.

@@ -14,15 +14,10 @@ using testsupport::crlf;
 using testsupport::readFile;
 using testsupport::runTandemscan;
 using testsupport::TempDir;
+using testsupport::entriesOf;
 using testsupport::writeFile;
 
 namespace {
-
-std::set<std::string> entriesOf(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // True when `name` is the input, one of the record files or a report of one.
 bool isExpectedEntry(const std::string& name, const std::vector<std::string>& stems) {

@@ -19,12 +19,6 @@ namespace {
 const std::string kKslenMessage = "\n\tinvalid kslen value: using default kslen = 8";
 const std::string kPartlenMessage = "\n\tinvalid partlen value: using default partlen = 1000000";
 
-std::string describe(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += "[" + word + "] ";
-    return text;
-}
-
 TEST(RobustSwitches, BadValuesGiveTheirMessageOrDefinedEffect) {
     struct Case {
         std::vector<std::string> switches;  // the input path follows them
@@ -72,7 +66,7 @@ TEST(RobustSwitches, BadValuesGiveTheirMessageOrDefinedEffect) {
     const std::string wholeMap = readFile(dir.file("seq(KSL 08).grm"));
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(describe(c.switches));
+        SCOPED_TRACE(testsupport::describeWords(c.switches));
         std::filesystem::remove(dir.file("seq(KSL 08).grm"));
         std::vector<std::string> arguments = c.switches;
         arguments.push_back("seq.fasta");
@@ -115,7 +109,7 @@ TEST(RobustSwitches, BadWorkerCountsGiveTheSameReport) {
         {"-partlen", "50", "-GRMfilter", "0", "-threads", "abc"},
     };
     for (const auto& switches : cases) {
-        SCOPED_TRACE(describe(switches));
+        SCOPED_TRACE(testsupport::describeWords(switches));
         std::vector<std::string> arguments = switches;
         arguments.push_back("seq.fasta");
         const auto result = runTandemscan(arguments, dir.path().string());

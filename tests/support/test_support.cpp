@@ -266,6 +266,18 @@ const std::string& listingLetters() {
 
 std::string beforeDuration(const std::string& console) { return console.substr(0, console.find("\n\n\tDuration: ")); }
 
+std::set<std::string> entriesOf(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string describeWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += "[" + word + "] ";
+    return text;
+}
+
 const std::string& textReportHeader() {
     static const std::string header = crlf("  sequence    repeat\n postition    length   sequence");
     return header;

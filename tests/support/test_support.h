@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sys/resource.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,5 +118,11 @@ bool endsWithDuration(const std::string& output);
 std::string maskDurations(const std::string& output);
 // The console of a run up to its duration, which differs from run to run.
 std::string beforeDuration(const std::string& console);
+
+// The names of the entries of `folder` (files and folders, not their contents).
+std::set<std::string> entriesOf(const std::filesystem::path& folder);
+
+// Words as a failure message shows them: "[w1] [w2] ".
+std::string describeWords(const std::vector<std::string>& words);
 
 }  // namespace testsupport
