@@ -21,6 +21,11 @@ constexpr int kBucketDigitBits = 11;
 // clearing the counters of a counting pass.
 constexpr std::size_t kInsertionLimit = 48;
 
+// A table with fewer entries than its sort has counters divided by this is
+// sorted by comparison: clearing and summing the counters (65,536 a pass)
+// would cost more than the sort (a short part, a short record).
+constexpr std::size_t kCountersPerEntryForComparison = 16;
+
 // Stable insertion sort by key of entries that are in position order.
 void insertionSortByKey(KeyEntry* first, std::size_t count) {
     for (std::size_t i = 1; i < count; ++i) {
@@ -101,6 +106,13 @@ void sortByKey(KeyTable& table) {
     const int digitBits = (bits + passes - 1) / passes;
     const std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
     const std::size_t digitValues = std::size_t{1} << digitBits;
+    if (count < digitValues / kCountersPerEntryForComparison) {
+        // Positions are distinct: key then position is the order the
+        // stable counting passes give.
+        std::sort(table.entries.data(), table.entries.data() + count, keyThenPosition);
+        table.sortedByKey = true;
+        return;
+    }
 
     // The counters of both passes in one read of the table.
     std::vector<std::uint32_t>& counters = table.sortCounters;
@@ -139,7 +151,10 @@ void sortByKey(KeyTable& table) {
 
 void sortByPosition(KeyTable& table) {
     const std::uint32_t count = table.count;
-    if (count > 1) {
+    if (count > 1 && count < (std::size_t{1} << 16) / kCountersPerEntryForComparison) {
+        std::sort(table.entries.data(), table.entries.data() + count,
+                  [](const KeyEntry& a, const KeyEntry& b) { return a.position < b.position; });
+    } else if (count > 1) {
         // Two stable counting passes on 16-bit halves of the position.
         std::vector<std::uint32_t>& counters = table.sortCounters;
         table.spare.reserve(table.entries.capacity());

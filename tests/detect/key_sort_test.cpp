@@ -46,10 +46,12 @@ TEST(KeySort, SortsSortedReversedAndConstantTables) {
 }
 
 // Built tables of every key length, with positions beyond 16 bits, against a
-// comparison sort: the radix passes and their digit widths.
+// comparison sort: the radix passes and their digit widths; shorter tables
+// on either side of the size below which the sort compares instead.
 TEST(KeySort, MatchesAComparisonSortForEveryKeyLength) {
     std::mt19937 random(7);
-    std::string letters(70000, 'A');
+    for (const std::size_t length : {70000, 4200, 4000, 300}) {
+    std::string letters(length, 'A');
     for (char& c : letters) c = "ACGT"[random() % 4];
     for (int k = 1; k <= 16; ++k) {
         std::string messages;
@@ -62,6 +64,7 @@ TEST(KeySort, MatchesAComparisonSortForEveryKeyLength) {
         KeyTable shuffled = tableOf(expected, k);
         sortByPosition(shuffled);
         for (std::uint32_t i = 0; i < shuffled.count; ++i) ASSERT_EQ(shuffled.items()[i].position, i) << "k=" << k;
+    }
     }
 }
 
