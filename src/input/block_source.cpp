@@ -1,6 +1,10 @@
 #include "input/block_source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+
+#include "input/bgzf_member.h"
 
 #include "common/file_failure.h"
 
@@ -16,23 +20,51 @@ bool startsWithGzipMagic(const FileSource& file) {
 constexpr std::uint64_t kSmallestMember = 18;
 constexpr std::uint64_t kLargestRatio = 1032;
 
+// Whether the member at the file's start states its size.
+bool startsWithSizedMember(const FileSource& file) {
+    // A block-compressed member's header is a few dozen bytes.
+    std::uint8_t header[256];
+    const std::size_t got = file.peek(0, reinterpret_cast<char*>(header), sizeof header);
+    return bgzfMemberSize(header, got).kind == BgzfMemberSize::Kind::Member;
+}
+
 }  // namespace
 
 bool BlockSource::open(const std::string& path) {
     if (!file_.open(path)) return false;
-    if (startsWithGzipMagic(file_)) startDecoder();
+    if (startsWithGzipMagic(file_)) {
+        startDecoder();
+        blockCompressed_ = startsWithSizedMember(file_);
+    }
     return true;
 }
 
 void BlockSource::startDecoder() {
-    decoder_ = std::make_unique<GzipDecoder>(
-        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); });
+    // The file is read in the decoder's blocks counted from its start, also
+    // when the decoding resumes inside it: every member is then decoded from
+    // the same blocks as when the file is read from the start.
+    decoder_ = std::make_unique<GzipDecoder>([this](char* buffer, std::size_t capacity) {
+        const std::uint64_t toBlockEnd = GzipDecoder::kSupplyBlock - file_.position() % GzipDecoder::kSupplyBlock;
+        return file_.read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, toBlockEnd)));
+    });
 }
 
 bool BlockSource::restart() {
     if (!file_.rewind()) return false;
     if (decoder_ != nullptr) startDecoder();
     return true;
+}
+
+bool BlockSource::resumeAt(std::uint64_t offset) {
+    if (decoder_ == nullptr || !file_.seek(offset)) return false;
+    startDecoder();
+    return true;
+}
+
+long long BlockSource::endOfContent() {
+    if (!file_.seek(file_.size())) return -1;
+    char none;
+    return file_.read(&none, 0);
 }
 
 std::uint64_t BlockSource::guessedContentSize() const {

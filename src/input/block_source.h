@@ -26,6 +26,11 @@ public:
     // True when the content is decompressed while it is read.
     bool compressed() const { return decoder_ != nullptr; }
 
+    // True when the first member of a compressed file is block-compressed
+    // (BGZF): its header states its size, so that members can be found
+    // without decompressing them (see bgzf_member.h).
+    bool blockCompressed() const { return blockCompressed_; }
+
     // The file's size in bytes. For a plain file no read delivers more than
     // this in all; the decompressed content of a compressed file has no such
     // bound.
@@ -52,9 +57,27 @@ public:
         return file_.readAt(offset, buffer, count);
     }
 
+    // For a compressed file: reads up to `count` of the file's own bytes
+    // from `offset` on, as readPlainAt.
+    long long readCompressedAt(std::uint64_t offset, char* buffer, std::size_t count) const {
+        return file_.readAt(offset, buffer, count);
+    }
+
     // Goes back to the start of the content, to read it once more. False
     // when the file cannot be read from its start again.
     bool restart();
+
+    // For a compressed file whose members before `offset` were decoded by
+    // other means: read() goes on from the member that starts at `offset`
+    // exactly as reading from the start would have gone on past them, the
+    // file read in the same blocks. False when the file cannot be read from
+    // there.
+    bool resumeAt(std::uint64_t offset);
+
+    // For a compressed file whose members were all decoded by other means:
+    // what read() says at the end of the content, 0, or -1 when the file
+    // changed since it was opened.
+    long long endOfContent();
 
     // Why the file could not be opened or read, in words: the system's
     // reason, or for compressed content that failed its checks, that it is
@@ -66,6 +89,7 @@ private:
 
     FileSource file_;
     std::unique_ptr<GzipDecoder> decoder_;
+    bool blockCompressed_ = false;
 };
 
 // True when the file `path` can be opened and starts with the gzip magic
