@@ -58,8 +58,8 @@ void BgzfReadAhead::work(MemberInflater& inflater) {
         }
         cutLock.unlock();
         changed_.notify_all();
-        // A batch that fails is read in order from its start, which finds
-        // the failure as reading the whole file in order does.
+        // From a batch that fails on, the file is read in order, which
+        // finds the failure as reading the whole file in order does.
         if (batch->kind == Batch::Kind::Members && !decode(*batch, inflater)) batch->kind = Batch::Kind::InOrder;
         {
             std::lock_guard lock(mutex_);
@@ -70,7 +70,6 @@ void BgzfReadAhead::work(MemberInflater& inflater) {
 }
 
 void BgzfReadAhead::cut(Batch& batch) {
-    batch.offset = nextOffset_;
     batch.members.clear();
     batch.outputSize = 0;
     if (nextOffset_ >= source_.fileSize()) {
@@ -111,20 +110,30 @@ bool BgzfReadAhead::decode(Batch& batch, MemberInflater& inflater) const {
     return true;
 }
 
-long long BgzfReadAhead::readInOrderFrom(std::uint64_t offset, const char*& data) {
+long long BgzfReadAhead::readInOrder(const char*& data) {
     stopThreads();
-    if (!source_.resumeAt(offset)) {
-        ended_ = -1;
-        return -1;
+    if (!inOrder_) {
+        if (!source_.restart()) {
+            ended_ = -1;
+            return -1;
+        }
+        inOrder_.emplace(source_, settings_.inOrderBlock);
     }
-    inOrder_.emplace(source_, settings_.inOrderBlock);
-    return inOrder_->next(data);
+    // The bytes handed on already are read again and passed over.
+    for (;;) {
+        long long got = inOrder_->next(data);
+        if (got <= 0 || skip_ == 0) return got;
+        const std::uint64_t passed = std::min<std::uint64_t>(skip_, static_cast<std::uint64_t>(got));
+        skip_ -= passed;
+        data += passed;
+        got -= static_cast<long long>(passed);
+        if (got > 0) return got;
+    }
 }
 
 long long BgzfReadAhead::next(const char*& data) {
-    if (inOrder_) return inOrder_->next(data);
     if (ended_) return *ended_;
-    if (threads_.empty()) return readInOrderFrom(0, data);
+    if (inOrder_ || threads_.empty()) return readInOrder(data);
     std::unique_lock lock(mutex_);
     if (holding_) {
         holding_ = false;
@@ -144,13 +153,13 @@ long long BgzfReadAhead::next(const char*& data) {
                     continue;
                 }
                 holding_ = true;
+                delivered_ += batch.outputSize;
                 data = batch.output.get();
                 return static_cast<long long>(batch.outputSize);
-            case Batch::Kind::InOrder: {
-                const std::uint64_t offset = batch.offset;
+            case Batch::Kind::InOrder:
                 lock.unlock();
-                return readInOrderFrom(offset, data);
-            }
+                skip_ = delivered_;
+                return readInOrder(data);
             case Batch::Kind::End:
                 lock.unlock();
                 stopThreads();

@@ -19,12 +19,15 @@
 // decompressed by whichever thread is free, and the batches are handed on in
 // the file's order.
 //
-// The content and its end are exactly what the file's BlockSource would
-// read: a member that is not block-compressed (a plain gzip member after the
-// blocks), one that is cut short, or a batch that fails any check is read
-// from its batch's first member on by the BlockSource itself, in order on a
-// thread of its own (ReadAhead), which delivers the same bytes and fails the
-// same way as reading the whole file in order would.
+// The content and its end are exactly what ReadAhead reads from the file's
+// BlockSource in blocks of `inOrderBlock`. At a member that is not
+// block-compressed (a plain gzip member after the blocks), one that is cut
+// short, or a batch that fails any check, the file is read again from its
+// start by the BlockSource itself, in order on a thread of its own
+// (ReadAhead), and the bytes handed on already are passed over: what a
+// damaged member delivers before it fails depends on the decoder's history
+// and on where the reads end, which only that reading reproduces. A sound
+// block-compressed file is read once.
 class BgzfReadAhead {
 public:
     struct Settings {
@@ -66,7 +69,6 @@ private:
         std::uint64_t index = 0;  // the batch's place in the file's order
         bool ready = false;
         Kind kind = Kind::End;
-        std::uint64_t offset = 0;  // of its first member in the file
         std::vector<Member> members;
         std::size_t outputSize = 0;
         std::unique_ptr<std::uint8_t[]> input;
@@ -77,7 +79,7 @@ private:
     void cut(Batch& batch);
     bool decode(Batch& batch, MemberInflater& inflater) const;
     void stopThreads();
-    long long readInOrderFrom(std::uint64_t offset, const char*& data);
+    long long readInOrder(const char*& data);
 
     BlockSource& source_;
     Settings settings_;
@@ -93,6 +95,8 @@ private:
     std::uint64_t released_ = 0;   // batches the taker is done with
     std::uint64_t taken_ = 0;      // batches handed to the taker
     bool holding_ = false;         // the taker holds batch taken_ - 1
+    std::uint64_t delivered_ = 0;  // bytes of content handed to the taker (by the taker's thread only)
+    std::uint64_t skip_ = 0;       // of the reading in order, bytes still to pass over
     bool cutEnded_ = false;        // the last batch is cut: the end or a read in order
     bool stopping_ = false;
     std::vector<std::thread> threads_;

@@ -1,6 +1,5 @@
 #include "input/block_source.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -40,24 +39,13 @@ bool BlockSource::open(const std::string& path) {
 }
 
 void BlockSource::startDecoder() {
-    // The file is read in the decoder's blocks counted from its start, also
-    // when the decoding resumes inside it: every member is then decoded from
-    // the same blocks as when the file is read from the start.
-    decoder_ = std::make_unique<GzipDecoder>([this](char* buffer, std::size_t capacity) {
-        const std::uint64_t toBlockEnd = GzipDecoder::kSupplyBlock - file_.position() % GzipDecoder::kSupplyBlock;
-        return file_.read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, toBlockEnd)));
-    });
+    decoder_ = std::make_unique<GzipDecoder>(
+        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); });
 }
 
 bool BlockSource::restart() {
     if (!file_.rewind()) return false;
     if (decoder_ != nullptr) startDecoder();
-    return true;
-}
-
-bool BlockSource::resumeAt(std::uint64_t offset) {
-    if (decoder_ == nullptr || !file_.seek(offset)) return false;
-    startDecoder();
     return true;
 }
 

@@ -67,13 +67,6 @@ public:
     // when the file cannot be read from its start again.
     bool restart();
 
-    // For a compressed file whose members before `offset` were decoded by
-    // other means: read() goes on from the member that starts at `offset`
-    // exactly as reading from the start would have gone on past them, the
-    // file read in the same blocks. False when the file cannot be read from
-    // there.
-    bool resumeAt(std::uint64_t offset);
-
     // For a compressed file whose members were all decoded by other means:
     // what read() says at the end of the content, 0, or -1 when the file
     // changed since it was opened.

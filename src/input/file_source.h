@@ -42,9 +42,6 @@ public:
     // bytes before had been read. False on failure.
     bool seek(std::uint64_t offset);
 
-    // Where read() goes on: the bytes it delivered since the start.
-    std::uint64_t position() const { return size_ - remaining_; }
-
     // Reads up to `capacity` bytes; 0 at the end of the file, -1 on a read
     // error. Never delivers more than the measured size in all, so a file
     // that grows while it is read cannot outrun a buffer sized from it. A

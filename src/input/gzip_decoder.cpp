@@ -4,6 +4,14 @@
 #include <isa-l/igzip_lib.h>
 #include <new>
 
+namespace {
+
+// Large blocks keep the decoder in its fast loop; 1 MiB of compressed data
+// is several MiB of sequence.
+constexpr std::size_t kInputBlockSize = std::size_t{1} << 20;
+
+}  // namespace
+
 // The gzip data is decoded with ISA-L's inflate, several times as fast as
 // zlib's on one thread, which checks the CRC-32 and the length in each
 // member's trailer. The member's header is read here (GzipHeaderReader):
@@ -11,7 +19,7 @@
 // it never set.
 GzipDecoder::GzipDecoder(Supplier supplier)
     : supplier_(std::move(supplier)), stream_(std::make_unique<inflate_state>()),
-      input_(new char[kSupplyBlock]) {
+      input_(new char[kInputBlockSize]) {
     isal_inflate_init(stream_.get());
     startMember();
 }
@@ -26,7 +34,7 @@ void GzipDecoder::startMember() {
 }
 
 bool GzipDecoder::refill() {
-    const long long got = supplier_(input_.get(), kSupplyBlock);
+    const long long got = supplier_(input_.get(), kInputBlockSize);
     if (got < 0) return false;
     if (got == 0) inputEnded_ = true;
     stream_->next_in = reinterpret_cast<std::uint8_t*>(input_.get());

@@ -24,11 +24,15 @@ struct Content {
     std::string reason;  // the source's failure reason once read
 };
 
+// Reads in order are as large as the blocks the reading on threads falls
+// back to: what a damaged member delivers depends on where reads end.
+constexpr std::size_t kReadSize = 500;
+
 Content readInOrder(const std::string& path) {
     BlockSource source;
     EXPECT_TRUE(source.open(path));
     Content content;
-    char buffer[777];
+    char buffer[kReadSize];
     for (;;) {
         const long long got = source.read(buffer, sizeof buffer);
         if (got <= 0) {
@@ -48,7 +52,7 @@ Content readOnThreads(const std::string& path, unsigned threads) {
     EXPECT_TRUE(source.blockCompressed());
     Content content;
     {
-        BgzfReadAhead ahead(source, {.threads = threads, .batchInput = 700, .batchOutput = 3000, .inOrderBlock = 500});
+        BgzfReadAhead ahead(source, {.threads = threads, .batchInput = 700, .batchOutput = 3000, .inOrderBlock = kReadSize});
         for (;;) {
             const char* data = nullptr;
             const long long got = ahead.next(data);
