@@ -13,9 +13,12 @@
 // or, when the file starts with the gzip magic bytes 1f 8b, the bytes it
 // decompresses to (see GzipDecoder). Readers and the splitter read every
 // input through it, so each of them takes compressed input as well.
+class ReadAhead;
+
 class BlockSource {
 public:
-    BlockSource() = default;
+    BlockSource();
+    ~BlockSource();
     BlockSource(const BlockSource&) = delete;
     BlockSource& operator=(const BlockSource&) = delete;
 
@@ -63,6 +66,12 @@ public:
         return file_.readAt(offset, buffer, count);
     }
 
+    // For a compressed file: from now on, the file's own bytes are read on
+    // a thread of its own, a few blocks ahead of the decoding, in the very
+    // blocks the decoder would read itself. Its time then goes to decoding
+    // alone; the system's copying of the file costs it about a tenth.
+    void readFileAhead();
+
     // Goes back to the start of the content, to read it once more. False
     // when the file cannot be read from its start again.
     bool restart();
@@ -79,10 +88,15 @@ public:
 
 private:
     void startDecoder();
+    long long readFile(char* buffer, std::size_t capacity);
+    void stopFileAhead();
 
     FileSource file_;
     std::unique_ptr<GzipDecoder> decoder_;
     bool blockCompressed_ = false;
+    std::unique_ptr<ReadAhead> fileAhead_;
+    const char* pending_ = nullptr;  // of the block read ahead, what the decoder did not take yet
+    std::size_t pendingSize_ = 0;
 };
 
 // True when the file `path` can be opened and starts with the gzip magic

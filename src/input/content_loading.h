@@ -101,6 +101,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     if (kept && source.blockCompressed() && threads > 1) {
         blocksAhead.emplace(source, BgzfReadAhead::Settings{.threads = threads, .inOrderBlock = blockSize});
     } else if (kept && source.compressed()) {
+        source.readFileAhead();
         ahead.emplace(source, blockSize);
     } else {
         block.reset(new char[blockSize]);
