@@ -94,12 +94,13 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     // on a thread of its own meanwhile, as decompressing and parsing each
     // take about as long; a block-compressed file on several, as its
     // members can be decompressed apart and one thread alone would hold the
-    // search back.
+    // search back. Half the processors: a few threads outrun the parser,
+    // and the search wants every processor besides (more measured slower).
     std::optional<ReadAhead> ahead;
     std::optional<BgzfReadAhead> blocksAhead;
     std::unique_ptr<char[]> block;
     if (kept && source.blockCompressed() && threads > 1) {
-        blocksAhead.emplace(source, BgzfReadAhead::Settings{.threads = threads, .inOrderBlock = blockSize});
+        blocksAhead.emplace(source, BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
     } else if (kept && source.compressed()) {
         source.readFileAhead();
         ahead.emplace(source, blockSize);
