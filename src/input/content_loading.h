@@ -100,7 +100,8 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     std::optional<BgzfReadAhead> blocksAhead;
     std::unique_ptr<char[]> block;
     if (kept && source.blockCompressed() && threads > 1) {
-        blocksAhead.emplace(source, BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
+        blocksAhead.emplace(source,
+                            BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
     } else if (kept && source.compressed()) {
         source.readFileAhead();
         ahead.emplace(source, blockSize);
