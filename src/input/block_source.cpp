@@ -1,6 +1,12 @@
 #include "input/block_source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "input/bgzf_member.h"
+#include "input/read_ahead.h"
 
 #include "common/file_failure.h"
 
@@ -16,23 +22,73 @@ bool startsWithGzipMagic(const FileSource& file) {
 constexpr std::uint64_t kSmallestMember = 18;
 constexpr std::uint64_t kLargestRatio = 1032;
 
+// Whether the member at the file's start states its size.
+bool startsWithSizedMember(const FileSource& file) {
+    // A block-compressed member's header is a few dozen bytes.
+    std::uint8_t header[256];
+    const std::size_t got = file.peek(0, reinterpret_cast<char*>(header), sizeof header);
+    return bgzfMemberSize(header, got).kind == BgzfMemberSize::Kind::Member;
+}
+
 }  // namespace
+
+BlockSource::BlockSource() = default;
+
+// The thread reading ahead reads the file: it goes first.
+BlockSource::~BlockSource() { stopFileAhead(); }
 
 bool BlockSource::open(const std::string& path) {
     if (!file_.open(path)) return false;
-    if (startsWithGzipMagic(file_)) startDecoder();
+    if (startsWithGzipMagic(file_)) {
+        startDecoder();
+        blockCompressed_ = startsWithSizedMember(file_);
+    }
     return true;
 }
 
 void BlockSource::startDecoder() {
     decoder_ = std::make_unique<GzipDecoder>(
-        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); });
+        [this](char* buffer, std::size_t capacity) { return readFile(buffer, capacity); });
+}
+
+long long BlockSource::readFile(char* buffer, std::size_t capacity) {
+    if (fileAhead_ == nullptr) return file_.read(buffer, capacity);
+    if (pendingSize_ == 0) {
+        const long long got = fileAhead_->next(pending_);
+        if (got <= 0) return got;
+        pendingSize_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t taken = std::min(capacity, pendingSize_);
+    std::memcpy(buffer, pending_, taken);
+    pending_ += taken;
+    pendingSize_ -= taken;
+    return static_cast<long long>(taken);
+}
+
+void BlockSource::readFileAhead() {
+    if (decoder_ == nullptr || fileAhead_ != nullptr) return;
+    fileAhead_ = std::make_unique<ReadAhead>(
+        [this](char* buffer, std::size_t capacity) { return file_.read(buffer, capacity); },
+        GzipDecoder::kInputBlockSize);
+}
+
+void BlockSource::stopFileAhead() {
+    fileAhead_.reset();
+    pendingSize_ = 0;
 }
 
 bool BlockSource::restart() {
+    stopFileAhead();
     if (!file_.rewind()) return false;
     if (decoder_ != nullptr) startDecoder();
     return true;
+}
+
+long long BlockSource::endOfContent() {
+    stopFileAhead();
+    if (!file_.seek(file_.size())) return -1;
+    char none;
+    return file_.read(&none, 0);
 }
 
 std::uint64_t BlockSource::guessedContentSize() const {

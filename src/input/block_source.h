@@ -13,9 +13,12 @@
 // or, when the file starts with the gzip magic bytes 1f 8b, the bytes it
 // decompresses to (see GzipDecoder). Readers and the splitter read every
 // input through it, so each of them takes compressed input as well.
+class ReadAhead;
+
 class BlockSource {
 public:
-    BlockSource() = default;
+    BlockSource();
+    ~BlockSource();
     BlockSource(const BlockSource&) = delete;
     BlockSource& operator=(const BlockSource&) = delete;
 
@@ -25,6 +28,11 @@ public:
 
     // True when the content is decompressed while it is read.
     bool compressed() const { return decoder_ != nullptr; }
+
+    // True when the first member of a compressed file is block-compressed
+    // (BGZF): its header states its size, so that members can be found
+    // without decompressing them (see bgzf_member.h).
+    bool blockCompressed() const { return blockCompressed_; }
 
     // The file's size in bytes. For a plain file no read delivers more than
     // this in all; the decompressed content of a compressed file has no such
@@ -52,9 +60,26 @@ public:
         return file_.readAt(offset, buffer, count);
     }
 
+    // For a compressed file: reads up to `count` of the file's own bytes
+    // from `offset` on, as readPlainAt.
+    long long readCompressedAt(std::uint64_t offset, char* buffer, std::size_t count) const {
+        return file_.readAt(offset, buffer, count);
+    }
+
+    // For a compressed file: from now on, the file's own bytes are read on
+    // a thread of its own, a few blocks ahead of the decoding, in the very
+    // blocks the decoder would read itself. Its time then goes to decoding
+    // alone; the system's copying of the file costs it about a tenth.
+    void readFileAhead();
+
     // Goes back to the start of the content, to read it once more. False
     // when the file cannot be read from its start again.
     bool restart();
+
+    // For a compressed file whose members were all decoded by other means:
+    // what read() says at the end of the content, 0, or -1 when the file
+    // changed since it was opened.
+    long long endOfContent();
 
     // Why the file could not be opened or read, in words: the system's
     // reason, or for compressed content that failed its checks, that it is
@@ -63,9 +88,15 @@ public:
 
 private:
     void startDecoder();
+    long long readFile(char* buffer, std::size_t capacity);
+    void stopFileAhead();
 
     FileSource file_;
     std::unique_ptr<GzipDecoder> decoder_;
+    bool blockCompressed_ = false;
+    std::unique_ptr<ReadAhead> fileAhead_;
+    const char* pending_ = nullptr;  // of the block read ahead, what the decoder did not take yet
+    std::size_t pendingSize_ = 0;
 };
 
 // True when the file `path` can be opened and starts with the gzip magic

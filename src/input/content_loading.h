@@ -8,10 +8,12 @@
 #include <optional>
 #include <type_traits>
 
+#include "input/bgzf_read_ahead.h"
 #include "input/block_source.h"
 #include "input/input_spool.h"
 #include "input/read_ahead.h"
 #include "input/sequence_text.h"
+#include "input/text_prefaulter.h"
 
 // Loading the whole content of an input through a sequence parser into one
 // text array that is allocated once, before the first character is kept.
@@ -33,6 +35,14 @@
 namespace content_loading {
 
 constexpr std::size_t kBlockSize = std::size_t{4} << 20;
+
+// While letters are told as they come, the pages of a text of this size or
+// more are taken from the system ahead of the parser by so many threads, so
+// far ahead at most: the parser's thread alone would be held back by the
+// zeroing of fresh pages (see TextPrefaulter).
+constexpr std::uint64_t kPrefaultFrom = std::uint64_t{16} << 20;
+constexpr unsigned kPrefaultThreads = 2;
+constexpr std::uint64_t kPrefaultAhead = std::uint64_t{64} << 20;
 
 // Hands one block to `parser`; false once it needs no more input (a
 // parser's feed may return false to say so).
@@ -74,26 +84,41 @@ using LettersKept = std::function<void(const char* text, std::uint64_t letters)>
 // only the checks at the end of each member prove what was taken.
 template <typename Parser>
 Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost,
-            const char* text = nullptr, const LettersKept& kept = nullptr) {
+            char* text = nullptr, const LettersKept& kept = nullptr, unsigned threads = 1,
+            std::uint64_t textRoom = 0) {
     // Not zero-filled, and no larger than a plain file: a small file costs a
     // small block.
     const std::size_t blockSize =
         source.compressed() ? kBlockSize : static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, capacity + 1));
     // Someone reads the letters as they come: the content is decompressed
     // on a thread of its own meanwhile, as decompressing and parsing each
-    // take about as long.
+    // take about as long; a block-compressed file on several, as its
+    // members can be decompressed apart and one thread alone would hold the
+    // search back. Half the processors: a few threads outrun the parser,
+    // and the search wants every processor besides (more measured slower).
     std::optional<ReadAhead> ahead;
+    std::optional<BgzfReadAhead> blocksAhead;
     std::unique_ptr<char[]> block;
-    if (kept && source.compressed()) {
+    if (kept && source.blockCompressed() && threads > 1) {
+        blocksAhead.emplace(source,
+                            BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
+    } else if (kept && source.compressed()) {
+        source.readFileAhead();
         ahead.emplace(source, blockSize);
     } else {
         block.reset(new char[blockSize]);
+    }
+    std::optional<TextPrefaulter> prefaulter;
+    if (kept && threads > 1 && textRoom >= kPrefaultFrom) {
+        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead);
     }
     std::uint64_t fed = 0;
     bool wanted = true;
     for (;;) {
         const char* data = block.get();
-        const long long got = ahead ? ahead->next(data) : source.read(block.get(), blockSize);
+        const long long got = blocksAhead ? blocksAhead->next(data)
+                              : ahead     ? ahead->next(data)
+                                          : source.read(block.get(), blockSize);
         if (got < 0) return Pumped::ReadError;
         if (got == 0) return Pumped::Complete;
         if (!wanted) continue;
@@ -101,6 +126,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
         if (fed > capacity) return Pumped::Overflow;
         wanted = feedBlock(parser, data, static_cast<std::size_t>(got), keepAtMost);
         if (kept) kept(text, parser.length());
+        if (prefaulter) prefaulter->written(parser.length());
         // Past the longest sequence nothing more is read: the content is refused.
         if (parser.length() >= keepAtMost) return Pumped::Complete;
         if (!wanted && !source.compressed()) return Pumped::Complete;
@@ -119,21 +145,21 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
 // then hold nothing useful.
 //
 // With `kept`, the letters are told as they are kept, from a text that is
-// never replaced: a compressed file is then parsed straight into the room
+// never replaced (and a block-compressed file is decompressed on `threads`): a compressed file is then parsed straight into the room
 // for the longest sequence whenever that room can be had, as a guessed size
 // could prove wrong and the text be made anew.
 template <typename Parser>
 bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t maxLetters,
                  SequenceText& text, std::optional<Parser>& parser,
-                 const content_loading::LettersKept& kept = nullptr) {
+                 const content_loading::LettersKept& kept = nullptr, unsigned threads = 1) {
     using namespace content_loading;
     const std::uint64_t keepAtMost = maxLetters + 1;
-    const auto startParser = [&](std::uint64_t contentSize, bool tell = true) {
+    const auto startParser = [&](std::uint64_t contentSize, bool tell = true, std::uint64_t room = 0) {
         parser.emplace(text.get());
-        return pump(source, *parser, contentSize, keepAtMost, text.get(), tell ? kept : nullptr);
+        return pump(source, *parser, contentSize, keepAtMost, text.get(), tell ? kept : nullptr, threads, room);
     };
     const auto parseIntoRoom = [&] {
-        const Pumped pumped = startParser(~std::uint64_t{0});
+        const Pumped pumped = startParser(~std::uint64_t{0}, true, source.compressed() ? keepAtMost + spareBytes : 0);
         parser->finish();
         return pumped == Pumped::Complete;
     };

@@ -76,9 +76,9 @@ bool FileSource::unchangedSinceOpened() {
     return true;
 }
 
-bool FileSource::rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
-    remaining_ = size_;
+bool FileSource::seek(std::uint64_t offset) {
+    if (offset > size_ || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) return false;
+    remaining_ = size_ - offset;
     return true;
 }
 

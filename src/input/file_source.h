@@ -36,7 +36,11 @@ public:
     long long readAt(std::uint64_t offset, char* buffer, std::size_t count) const;
 
     // Goes back to the start, to read the file once more. False on failure.
-    bool rewind();
+    bool rewind() { return seek(0); }
+
+    // Goes to `offset` (at most the size), where read() goes on as if the
+    // bytes before had been read. False on failure.
+    bool seek(std::uint64_t offset);
 
     // Reads up to `capacity` bytes; 0 at the end of the file, -1 on a read
     // error. Never delivers more than the measured size in all, so a file

@@ -4,14 +4,6 @@
 #include <isa-l/igzip_lib.h>
 #include <new>
 
-namespace {
-
-// Large blocks keep the decoder in its fast loop; 1 MiB of compressed data
-// is several MiB of sequence.
-constexpr std::size_t kInputBlockSize = std::size_t{1} << 20;
-
-}  // namespace
-
 // The gzip data is decoded with ISA-L's inflate, several times as fast as
 // zlib's on one thread, which checks the CRC-32 and the length in each
 // member's trailer. The member's header is read here (GzipHeaderReader):

@@ -24,6 +24,11 @@ public:
     // many, 0 at the end of the data, -1 on a read error.
     using Supplier = std::function<long long(char* buffer, std::size_t capacity)>;
 
+    // What the decoder asks the supplier for at once. Large blocks keep the
+    // decoder in its fast loop; 1 MiB of compressed data is several MiB of
+    // sequence.
+    static constexpr std::size_t kInputBlockSize = std::size_t{1} << 20;
+
     // Throws std::bad_alloc when the decoder cannot get its memory.
     explicit GzipDecoder(Supplier supplier);
     ~GzipDecoder();

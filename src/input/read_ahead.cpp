@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-ReadAhead::ReadAhead(BlockSource& source, std::size_t blockSize) : source_(source), blockSize_(blockSize) {
+ReadAhead::ReadAhead(Reader reader, std::size_t blockSize) : read_(std::move(reader)), blockSize_(blockSize) {
     for (std::size_t i = 0; i < kBlocks; ++i) blocks_.emplace_back(new char[blockSize_]);
     try {
         reader_ = std::thread([this] { readLoop(); });
@@ -31,7 +31,7 @@ void ReadAhead::readLoop() {
             index = nextToFill_;
             nextToFill_ = (nextToFill_ + 1) % kBlocks;
         }
-        const long long got = source_.read(blocks_[index].get(), blockSize_);
+        const long long got = read_(blocks_[index].get(), blockSize_);
         {
             std::lock_guard lock(mutex_);
             ready_.emplace_back(index, got);
@@ -45,7 +45,7 @@ void ReadAhead::readLoop() {
 long long ReadAhead::next(const char*& data) {
     if (!reader_.joinable()) {
         data = blocks_[0].get();
-        return source_.read(blocks_[0].get(), blockSize_);
+        return read_(blocks_[0].get(), blockSize_);
     }
     std::unique_lock lock(mutex_);
     if (taking_) {

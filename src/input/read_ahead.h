@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,10 +16,19 @@
 // content go on side by side. Blocks come in order, each as read() gave it.
 class ReadAhead {
 public:
+    // Reads up to `capacity` bytes into `buffer`: how many, 0 at the end,
+    // -1 on a read error (as BlockSource::read).
+    using Reader = std::function<long long(char* buffer, std::size_t capacity)>;
+
     // `source` must outlive this object and be read by nothing else
     // meanwhile. Should the system give no thread, the blocks are read when
     // they are asked for.
-    ReadAhead(BlockSource& source, std::size_t blockSize);
+    ReadAhead(BlockSource& source, std::size_t blockSize)
+        : ReadAhead([&source](char* buffer, std::size_t capacity) { return source.read(buffer, capacity); },
+                    blockSize) {}
+
+    // The same for any reader, called from one thread at a time.
+    ReadAhead(Reader reader, std::size_t blockSize);
     ~ReadAhead();  // stops the reading thread and waits for it
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -33,7 +43,7 @@ private:
 
     void readLoop();
 
-    BlockSource& source_;
+    Reader read_;
     std::size_t blockSize_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::mutex mutex_;

@@ -116,14 +116,14 @@ std::optional<LoadedContent> loadLettersOnThreads(const BlockSource& source, uns
 
 LoadedContent loadHeaderedInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<HeaderedParser> parser;
-    if (!loadContent(source, 1, options.maxLetters, text, parser, options.onLetters)) return {};
+    if (!loadContent(source, 1, options.maxLetters, text, parser, options.onLetters, options.threads)) return {};
     return {true, parser->header(), parser->length(), parser->sawFurtherHeader()};
 }
 
 template <LetterSet Letters>
 LoadedContent loadLettersInOrder(BlockSource& source, const LoadOptions& options, SequenceText& text) {
     std::optional<BasicLetterParser<Letters>> parser;
-    if (!loadContent(source, 10, options.maxLetters, text, parser, options.onLetters)) return {};
+    if (!loadContent(source, 10, options.maxLetters, text, parser, options.onLetters, options.threads)) return {};
     return {true, "", parser->length(), false, parser->stoppedAtInvalidLetter(), parser->invalidLetter()};
 }
 

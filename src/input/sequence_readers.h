@@ -26,9 +26,10 @@ inline constexpr std::uint64_t kParallelLoadFrom = std::uint64_t{16} << 20;
 // The longest sequence the program takes: positions are 32-bit.
 inline constexpr std::uint64_t kMaxSequenceLetters = 4294967295u;
 
-// How a reader may load a plain (uncompressed) file. The result, the
-// messages and the status are the same either way; a compressed file is
-// always read in order on the calling thread.
+// How a reader may load a file. The result, the messages and the status are
+// the same either way. A compressed file is parsed in order on the calling
+// thread; while letters are told (onLetters), it is decompressed on a thread
+// of its own, a block-compressed one on `threads`.
 struct LoadOptions {
     unsigned threads = 1;  // threads the load may use; 1 reads the file in order on the calling thread
     std::uint64_t parallelFrom = kParallelLoadFrom;  // smallest file size, in bytes, read on several threads

@@ -27,16 +27,35 @@ struct Loaded {
     std::string console;  // with the path replaced by "PATH"
     std::string header;
     std::string text;     // the letters and the NUL after them
+    std::uint64_t length = 0;
 };
 
 using Reader = LoadStatus (*)(const std::string&, SequenceData&, std::ostream&, const LoadOptions&);
 
-Loaded load(Reader reader, const std::string& path) {
+// How a file is loaded: in order on the caller's thread, or as the record
+// pool loads it, its letters told as they come (a block-compressed file is
+// then decompressed on several threads).
+enum class Way { InOrder, TellingLetters };
+
+Loaded load(Reader reader, const std::string& path, Way way = Way::InOrder) {
     SequenceData sequence;
     std::ostringstream console;
-    Loaded loaded{reader(path, sequence, console, {}), console.str(), sequence.header, ""};
+    LoadOptions options;
+    std::uint64_t told = 0;
+    if (way == Way::TellingLetters) {
+        options.threads = 4;
+        options.onLetters = [&](const char*, std::uint64_t letters) {
+            EXPECT_GE(letters, told);
+            told = letters;
+        };
+    }
+    Loaded loaded{reader(path, sequence, console, options), console.str(), sequence.header, "", 0};
+    loaded.length = sequence.length;
     for (std::size_t at; (at = loaded.console.find(path)) != std::string::npos;) loaded.console.replace(at, path.size(), "PATH");
-    if (sequence.text != nullptr) loaded.text.assign(sequence.text.get(), sequence.length + 1);
+    // A load that failed after telling letters keeps its text for their
+    // readers, with no letter in it.
+    const bool textKept = loaded.status == LoadStatus::Loaded || way == Way::InOrder;
+    if (sequence.text != nullptr && textKept) loaded.text.assign(sequence.text.get(), sequence.length + 1);
     return loaded;
 }
 
@@ -83,7 +102,9 @@ TEST(GzipReaders, CompressedFilesLoadExactlyAsTheirUncompressedForm) {
         writeFile(dir.file("plain.fasta"), c.content);
         writeFile(dir.file("packed.fasta.gz"), c.compressed);
         for (const Reader reader : {&readHeaderedSequence, &readLetterSequence}) {
-            expectSame(load(reader, dir.file("packed.fasta.gz")), load(reader, dir.file("plain.fasta")), c.name);
+            for (const Way way : {Way::InOrder, Way::TellingLetters}) {
+                expectSame(load(reader, dir.file("packed.fasta.gz"), way), load(reader, dir.file("plain.fasta")), c.name);
+            }
         }
     }
 }
@@ -94,6 +115,8 @@ TEST(GzipReaders, DamagedOrTruncatedFileLoadsNothing) {
     const std::string member = gzipMember(content);
     std::string damagedCheck = member;
     damagedCheck[damagedCheck.size() - 8] ^= 0x20;  // the CRC-32: every letter decodes, the check fails
+    std::string damagedLastBlock = blockGzip(content, 1000);
+    damagedLastBlock[damagedLastBlock.size() - 28 - 8] ^= 0x20;  // the CRC-32 of the block before the end block
     const struct {
         const char* name;
         std::string bytes;
@@ -102,16 +125,21 @@ TEST(GzipReaders, DamagedOrTruncatedFileLoadsNothing) {
         {"trailer missing", member.substr(0, member.size() - 8)},
         {"failed check", damagedCheck},
         {"block-compressed, last block cut", blockGzip(content, 1000).substr(0, 3000)},
+        {"block-compressed, damaged CRC in the last block", damagedLastBlock},
+        {"block-compressed, a damaged plain member after the blocks", blockGzip(content, 1000) + damagedCheck},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("in.fasta.gz");
         writeFile(path, c.bytes);
-        for (const Reader reader : {&readHeaderedSequence, &readLetterSequence}) {
-            const Loaded loaded = load(reader, path);
+        for (const auto& [reader, way] : {std::pair{&readHeaderedSequence, Way::InOrder},
+                                          std::pair{&readLetterSequence, Way::InOrder},
+                                          std::pair{&readHeaderedSequence, Way::TellingLetters}}) {
+            const Loaded loaded = load(reader, path, way);
             EXPECT_EQ(loaded.status, LoadStatus::ReadFailed) << c.name;
             EXPECT_EQ(loaded.console, "\nReading file (PATH)...\nError reading compressed file: PATH") << c.name;
             EXPECT_EQ(loaded.header, "") << c.name;
             EXPECT_EQ(loaded.text, "") << c.name;  // no text at all
+            EXPECT_EQ(loaded.length, 0u) << c.name;
         }
     }
 }
