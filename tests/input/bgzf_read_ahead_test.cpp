@@ -69,7 +69,7 @@ Content readOnThreads(const std::string& path, unsigned threads) {
     return content;
 }
 
-std::string sampleLines(std::size_t lines) {
+std::string fastaSampleLines(std::size_t lines) {
     std::string text = ">chr1\n";
     unsigned state = 11;
     for (std::size_t i = 0; i < lines; ++i) {
@@ -102,7 +102,7 @@ std::string joined(const std::vector<std::string>& members, std::size_t from = 0
 }
 
 std::vector<Case> cases() {
-    const std::string content = sampleLines(200);
+    const std::string content = fastaSampleLines(200);
     const std::vector<std::string> members = membersOf(content);
     const std::size_t late = members.size() - 4;  // a member of a late batch
     const std::string before = joined(members, 0, late);
@@ -179,7 +179,7 @@ TEST(BgzfReadAhead, FailsOnlyWhereReadingInOrderFails) {
     // same way could not pass.
     TempDir dir;
     const std::string path = dir.file("in.fasta.gz");
-    const std::string content = sampleLines(200);
+    const std::string content = fastaSampleLines(200);
     const std::vector<std::string> members = membersOf(content);
     std::string damagedLate = joined(members);
     damagedLate[damagedLate.size() - members.back().size() - 5] ^= 0x01;  // the last block's CRC-32
