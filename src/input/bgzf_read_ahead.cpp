@@ -11,10 +11,6 @@ BgzfReadAhead::BgzfReadAhead(BlockSource& source, const Settings& settings) : so
     // Two batches per thread: one being decompressed while the last one
     // waits to be taken.
     batches_.resize(std::size_t{2} * settings_.threads + 1);
-    for (Batch& batch : batches_) {
-        batch.input.reset(new std::uint8_t[settings_.batchInput + kLargestMember]);
-        batch.output.reset(new char[settings_.batchOutput + kOutputSlack]);
-    }
     for (unsigned i = 0; i < settings_.threads; ++i) inflaters_.push_back(std::make_unique<MemberInflater>());
     try {
         for (unsigned i = 0; i < settings_.threads; ++i) {
@@ -79,8 +75,13 @@ void BgzfReadAhead::cut(Batch& batch) {
     batch.kind = Batch::Kind::InOrder;
     // A member that starts within the batch's input lies in it whole, unless
     // the file ends first.
-    const long long got = source_.readCompressedAt(nextOffset_, reinterpret_cast<char*>(batch.input.get()),
-                                                   settings_.batchInput + kLargestMember);
+    const std::size_t room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(settings_.batchInput + kLargestMember, source_.fileSize() - nextOffset_));
+    if (batch.inputCapacity < room) {
+        batch.input.reset(new std::uint8_t[room]);
+        batch.inputCapacity = room;
+    }
+    const long long got = source_.readCompressedAt(nextOffset_, reinterpret_cast<char*>(batch.input.get()), room);
     if (got <= 0) return;
     const auto read = static_cast<std::size_t>(got);
     std::size_t at = 0;
@@ -96,12 +97,16 @@ void BgzfReadAhead::cut(Batch& batch) {
     // A batch whose first member is not a whole block-compressed one, or
     // holds more than a batch, is read in order.
     if (batch.members.empty()) return;
+    if (batch.outputCapacity < batch.outputSize + kOutputSlack) {
+        batch.output.reset(new char[batch.outputSize + kOutputSlack]);
+        batch.outputCapacity = batch.outputSize + kOutputSlack;
+    }
     batch.kind = Batch::Kind::Members;
     nextOffset_ += at;
 }
 
 bool BgzfReadAhead::decode(Batch& batch, MemberInflater& inflater) const {
-    const std::size_t capacity = settings_.batchOutput + kOutputSlack;
+    const std::size_t capacity = batch.outputCapacity;
     for (const Member& member : batch.members) {
         const long long got = inflater.inflate(batch.input.get() + member.at, member.bytes,
                                                batch.output.get() + member.placed, capacity - member.placed);

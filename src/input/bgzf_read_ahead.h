@@ -71,8 +71,12 @@ private:
         Kind kind = Kind::End;
         std::vector<Member> members;
         std::size_t outputSize = 0;
+        // Made at the first cut that needs them, as large as it needs, and
+        // kept for later ones: a short file takes no batch-sized memory.
         std::unique_ptr<std::uint8_t[]> input;
+        std::size_t inputCapacity = 0;
         std::unique_ptr<char[]> output;
+        std::size_t outputCapacity = 0;
     };
 
     void work(MemberInflater& inflater);
