@@ -21,8 +21,9 @@ void DistanceTally::addOutsideBytes(std::uint32_t distance) {
         longOnes_.emplace_back(distance, 1);
         return;
     }
-    // The bytes are made once, for every distance they may count.
-    narrow_.assign(kDenseDistances, 0);
+    // Grown to twice the distance (a short record's tally stays small), and
+    // for a long sequence soon to every distance the bytes may count.
+    narrow_.resize(std::min<std::size_t>(kDenseDistances, std::max<std::size_t>(std::size_t{distance} * 2, 4096)), 0);
     narrow_[distance] = 1;
 }
 
