@@ -421,9 +421,9 @@ void RecordPool::workLoop(unsigned worker) {
                 map != nullptr && map->taken - map->joined < kMapPartsAheadPerWorker * workers_.search;
             const bool mapToo = map != nullptr && searchPart_ == map->taken;
             const bool roomForResult = mayTakePart();
-            const std::uint64_t length = slot.record.sequence.length;
-            // Letters the map may read past a part: all there are, or those read so far.
-            const std::uint64_t available = slot.loaded ? length : slot.ready;
+            // Letters the map may read past a part: all there are, or those
+            // read so far (the length is the loader's until it is loaded).
+            const std::uint64_t available = slot.loaded ? slot.record.sequence.length : slot.ready;
             if (!roomForResult || (mapToo && !mapRoom)) {
                 // No room for one more result: the parts after the last one
                 // counted are counted for the map alone, so that the map is
@@ -437,7 +437,7 @@ void RecordPool::workLoop(unsigned worker) {
                 ++map->busy;
                 workerWake_.notify_one();
                 const std::uint32_t count =
-                    slot.loaded && mapPart + 1 == slot.parts ? length % partLength : partLength;
+                    slot.loaded && mapPart + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
                 const char* const text = slot.text;
                 lock.unlock();
                 const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength,
