@@ -59,7 +59,7 @@ public:
 
     // The index of the last search or indexShortKeys, for keys of up to 8
     // letters. Valid until the next search.
-    const ShortKeyIndex& shortKeyIndex() const { return shortKeys_; }
+    ShortKeyIndex& shortKeyIndex() { return shortKeys_; }
 
     // Only the index of a part, as a search with keys of up to 8 letters
     // builds it, without the search; its invalid-letter messages are

@@ -44,10 +44,15 @@ public:
     // The last position of `key`, or kNone when it does not occur.
     std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
 
-    // Per key (4^keyLength() of them): its last position, or kNone.
-    const std::uint32_t* lastPositions() const { return last_.data(); }
-    // Per key, after a build that kept them: its first position, or kNone.
-    const std::uint32_t* firstPositions() const { return first_.data(); }
+    // Hands over the first (after a build that kept them) and last position
+    // of every key (4^keyLength() of them, kNone for a key that does not
+    // occur), taking the memory of `first` and `last` for the next build in
+    // exchange: no copy, and no fresh memory. The index holds no positions
+    // of keys until it is built again.
+    void handOverKeyEnds(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& last) {
+        first_.swap(first);
+        last_.swap(last);
+    }
 
     // The distance from the window at `position` back to the previous window
     // with the same key, 0 when there is none or no window starts at

@@ -1,12 +1,10 @@
 #include "repeatmap/part_stretch.h"
 
 
-void addPartStretch(const ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
+void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
                     std::uint32_t count, const keycoding::CodeTable& codes, KeyEnds& ends, DistanceTally& pairs) {
     const int k = index.keyLength();
-    const std::size_t keys = std::size_t{1} << (2 * k);
-    ends.first.assign(index.firstPositions(), index.firstPositions() + keys);
-    ends.last.assign(index.lastPositions(), index.lastPositions() + keys);
+    index.handOverKeyEnds(ends.first, ends.last);
     if (index.hasWindows()) pairs.addPairs(index.distanceCounts());
 
     std::uint32_t* const first = ends.first.data();

@@ -17,7 +17,8 @@
 // that would reach past them is no window of the sequence.
 //
 // `ends` gets the first and last window start of every key relative to
-// `start`; the pairs inside the stretch go to `pairs`. `codes` must be those
-// the index was built with.
-void addPartStretch(const ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
+// `start` (taken from the index, which holds no positions of keys then); the
+// pairs inside the stretch go to `pairs`. `codes` must be those the index
+// was built with.
+void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
                     std::uint32_t count, const keycoding::CodeTable& codes, KeyEnds& ends, DistanceTally& pairs);

@@ -42,7 +42,7 @@ constexpr std::uint64_t kMostWaitingParts = 4096;
 
 // Parts counted for the map ahead of the join, per worker: their key tables
 // wait for a slower part before them.
-constexpr std::uint64_t kMapPartsAheadPerWorker = 4;
+constexpr std::uint64_t kMapPartsAheadPerWorker = 2;
 
 // Keeps the load's lines for standard error with their place in the text
 // of its `console`.
