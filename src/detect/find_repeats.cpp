@@ -78,6 +78,12 @@ RepeatList RepeatSearch::findWithKeyTable(const char* letters, std::uint32_t let
     return repeats;
 }
 
+void RepeatSearch::indexShortKeys(const char* letters, std::uint32_t letterCount, const SearchSettings& settings,
+                                  std::string& messages) {
+    periods_.clear();
+    shortKeys_.build(letters, letterCount, settings.keyLength, keycoding::letterCodes(settings.softMask), messages);
+}
+
 RepeatList findRepeatsInPart(const char* letters, std::uint32_t letterCount, std::uint32_t offset,
                              const SearchSettings& settings, std::string& messages) {
     RepeatSearch search;

@@ -53,6 +53,20 @@ public:
     // found no key or no peak. Valid until the next search.
     std::span<const std::uint32_t> lastPeriods() const { return periods_; }
 
+    // Whether searches with keys of up to 8 letters keep the first position
+    // of every key in their index (see ShortKeyIndex::keepFirstPositions).
+    void keepFirstPositions(bool keep) { shortKeys_.keepFirstPositions(keep); }
+
+    // The index of the last search or indexShortKeys, for keys of up to 8
+    // letters. Valid until the next search.
+    ShortKeyIndex& shortKeyIndex() { return shortKeys_; }
+
+    // Only the index of a part, as a search with keys of up to 8 letters
+    // builds it, without the search; its invalid-letter messages are
+    // appended to `messages`.
+    void indexShortKeys(const char* letters, std::uint32_t letterCount, const SearchSettings& settings,
+                        std::string& messages);
+
 private:
     // Keys of up to 8 letters go through the short-key index, longer ones
     // through the key table sorted by key; both give the same repeats.

@@ -28,6 +28,7 @@ public:
         if (++bytes_[distance] == 0) [[unlikely]] wrapped(distance);
     }
     std::uint8_t* bytes() { return bytes_.data(); }
+    const std::uint8_t* bytes() const { return bytes_.data(); }
     // Lists a byte that has just wrapped round to zero.
     void wrapped(std::uint32_t distance) { wrappedDistances_.push_back(distance); }
 

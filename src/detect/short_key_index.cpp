@@ -4,24 +4,23 @@
 
 #include "detect/key_scan.h"
 
-void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
-                          const keycoding::CodeTable& codes, std::string& messages) {
-    keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
-    last_.assign(std::size_t{1} << (2 * keyLength_), kNone);
-    if (previous_.size() < letterCount) previous_.resize(letterCount);
-    windowCount_ = 0;
-    counts_.reset(0);
-    if (letterCount == 0) return;
-
+template <bool kKeepFirst>
+void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, const keycoding::CodeTable& codes,
+                         std::string& messages) {
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
+    std::uint32_t* const first = first_.data();
     std::uint32_t windows = 0;
     // First the links alone: the table of last positions stays in the
-    // core's cache and the distances are written in order.
+    // core's cache and the distances are written in order. A key's first
+    // position, when kept, is the rare case of a key not seen before.
     const auto link = [&](std::uint32_t key, std::uint32_t position) {
         const std::uint32_t before = last[key];
         last[key] = position;
         previous[position] = before == kNone ? 0 : position - before;
+        if constexpr (kKeepFirst) {
+            if (before == kNone) [[unlikely]] first[key] = position;
+        }
     };
     // The codes of the letters read so far, two bits each, the latest
     // lowest: the key of the window ending at a letter is its last 2k bits.
@@ -89,12 +88,35 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     for (std::uint32_t position = letterCount >= window ? letterCount + 1 - window : 0; position < letterCount; ++position)
         previous[position] = 0;
     windowCount_ = windows;
+}
+
+void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
+                          const keycoding::CodeTable& codes, std::string& messages) {
+    keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
+    const std::size_t keyCount = std::size_t{1} << (2 * keyLength_);
+    last_.assign(keyCount, kNone);
+    if (keepFirst_) {
+        first_.assign(keyCount, kNone);
+    } else {
+        first_.clear();
+    }
+    if (previous_.size() < letterCount) previous_.resize(letterCount);
+    windowCount_ = 0;
+    counts_.reset(0);
+    if (letterCount == 0) return;
+    if (keepFirst_) {
+        linkWindows<true>(letters, letterCount, codes, messages);
+    } else {
+        linkWindows<false>(letters, letterCount, codes, messages);
+    }
+    const std::uint32_t windows = windowCount_;
     if (windows == 0) return;
 
     // Then the counters, in a loop of independent increments that the
     // processor overlaps. Each pair of consecutive occurrences of a key is
     // counted once, at its second occurrence; every distance is below the
     // letter count.
+    const std::uint32_t* const previous = previous_.data();
     counts_.reset(letterCount);
     std::uint8_t* const narrow = counts_.bytes();
     for (std::uint32_t position = 0; position < letterCount; ++position) {

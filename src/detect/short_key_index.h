@@ -30,6 +30,11 @@ public:
     void build(const char* letters, std::uint32_t letterCount, int keyLength, const keycoding::CodeTable& codes,
                std::string& messages);
 
+    // Whether later builds also keep the first position of every key (for
+    // the repeat map of the whole sequence, which joins the parts by them);
+    // off, the build spends nothing on them.
+    void keepFirstPositions(bool keep) { keepFirst_ = keep; }
+
     // The key length of the last build.
     int keyLength() const { return keyLength_; }
 
@@ -38,6 +43,16 @@ public:
 
     // The last position of `key`, or kNone when it does not occur.
     std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
+
+    // Hands over the first (after a build that kept them) and last position
+    // of every key (4^keyLength() of them, kNone for a key that does not
+    // occur), taking the memory of `first` and `last` for the next build in
+    // exchange: no copy, and no fresh memory. The index holds no positions
+    // of keys until it is built again.
+    void handOverKeyEnds(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& last) {
+        first_.swap(first);
+        last_.swap(last);
+    }
 
     // The distance from the window at `position` back to the previous window
     // with the same key, 0 when there is none or no window starts at
@@ -55,9 +70,15 @@ public:
     const std::uint32_t* previousDistances() const { return previous_.data(); }
 
 private:
+    template <bool kKeepFirst>
+    void linkWindows(const char* letters, std::uint32_t letterCount, const keycoding::CodeTable& codes,
+                     std::string& messages);
+
     int keyLength_ = 0;
+    bool keepFirst_ = false;
     std::uint32_t windowCount_ = 0;  // windows of the last build
     std::vector<std::uint32_t> last_;  // per key
+    std::vector<std::uint32_t> first_;  // per key, when kept
     std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> previous_;  // per position
     NarrowCounts counts_;  // per distance
 };

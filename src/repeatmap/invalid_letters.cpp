@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/fixed_texts.h"
 #include "common/ordered_parts.h"
@@ -35,14 +36,22 @@ std::string blockMessages(const char* text, std::uint32_t begin, std::uint32_t e
 
 void writeInvalidLetterMessages(const char* text, std::uint32_t length, const keycoding::CodeTable& codes,
                                 std::ostream& console, unsigned threads) {
-    const std::uint64_t blocks = (std::uint64_t{length} + kBlockLetters - 1) / kBlockLetters;
+    const LetterSpan whole{0, length};
+    writeInvalidLetterMessages(text, std::span<const LetterSpan>(&whole, 1), codes, console, threads);
+}
+
+void writeInvalidLetterMessages(const char* text, std::span<const LetterSpan> spans,
+                                const keycoding::CodeTable& codes, std::ostream& console, unsigned threads) {
+    std::vector<LetterSpan> blocks;
+    for (const LetterSpan span : spans) {
+        for (std::uint64_t begin = span.begin; begin < span.end; begin += kBlockLetters) {
+            blocks.push_back({static_cast<std::uint32_t>(begin),
+                              static_cast<std::uint32_t>(std::min<std::uint64_t>(begin + kBlockLetters, span.end))});
+        }
+    }
     threads = std::max(threads, 1u);
     runInPartOrder<std::string>(
-        blocks, threads, 2 * threads,
-        [&](unsigned, std::uint64_t block) {
-            const auto begin = static_cast<std::uint32_t>(block * kBlockLetters);
-            const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(begin + std::uint64_t{kBlockLetters}, length));
-            return blockMessages(text, begin, end, codes);
-        },
+        blocks.size(), threads, 2 * threads,
+        [&](unsigned, std::uint64_t block) { return blockMessages(text, blocks[block].begin, blocks[block].end, codes); },
         [&](std::uint64_t, std::string& messages) { console << messages; });
 }

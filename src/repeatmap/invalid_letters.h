@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 
 #include "detect/key_coding.h"
 
@@ -15,3 +16,15 @@
 // invalid letters.
 void writeInvalidLetterMessages(const char* text, std::uint32_t length, const keycoding::CodeTable& codes,
                                 std::ostream& console, unsigned threads);
+
+// Letters [begin, end) of a sequence.
+struct LetterSpan {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+};
+
+// The same for the letters of `spans` alone (ascending, none overlapping),
+// which hold every invalid letter of the sequence: the same messages as
+// from the whole sequence, without reading the letters known to be valid.
+void writeInvalidLetterMessages(const char* text, std::span<const LetterSpan> spans,
+                                const keycoding::CodeTable& codes, std::ostream& console, unsigned threads);

@@ -7,10 +7,9 @@
 #include "common/task_threads.h"
 #include "detect/key_scan.h"
 #include "repeatmap/invalid_letters.h"
+#include "repeatmap/stretch_join.h"
 
 namespace {
-
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // never a position: positions stay below the length
 
 // Distances below this are counted in a stretch's own counters; the rare
 // longer ones are listed, so that a stretch never holds counters for the
@@ -24,8 +23,7 @@ constexpr std::size_t kMergeRange = std::size_t{1} << 16;
 struct Stretch {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
-    std::vector<std::uint32_t> first;  // per key: its first window start in the stretch, or kNone
-    std::vector<std::uint32_t> last;   // per key: its last one, or kNone
+    KeyEnds ends;  // per key: its first and last window start in the stretch
     // The pairs inside the stretch at distances below kDenseDistances,
     // counted in bytes: a million of them stay in the core's cache, where
     // four-byte counters would not. A byte that wraps round is listed.
@@ -37,11 +35,9 @@ struct Stretch {
 
 void countStretch(const char* text, std::uint32_t length, int k, const keycoding::CodeTable& codes,
                   Stretch& stretch) {
-    const std::size_t keyCount = std::size_t{1} << (2 * k);
-    stretch.first.assign(keyCount, kNone);
-    stretch.last.assign(keyCount, kNone);
-    std::uint32_t* const first = stretch.first.data();
-    std::uint32_t* const last = stretch.last.data();
+    stretch.ends.clear(k);
+    std::uint32_t* const first = stretch.ends.first.data();
+    std::uint32_t* const last = stretch.ends.last.data();
     // The letters of every window that starts in the stretch.
     const std::uint32_t begin = stretch.begin;
     const std::uint32_t walked = static_cast<std::uint32_t>(
@@ -57,7 +53,7 @@ void countStretch(const char* text, std::uint32_t length, int k, const keycoding
             const std::uint32_t position = begin + offset;
             const std::uint32_t previous = last[key];
             last[key] = position;
-            if (previous == kNone) {
+            if (previous == kNoWindow) {
                 first[key] = position;
                 return;
             }
@@ -101,21 +97,15 @@ DistanceHistogram countShortKeysInStretches(const char* text, std::uint32_t leng
         for (const std::uint32_t distance : stretch.longDistances) longest = std::max<std::size_t>(longest, distance + std::size_t{1});
     }
     longest = std::max(longest, dense);
-    const std::size_t keyCount = std::size_t{1} << (2 * k);
-    std::vector<std::uint32_t> lastSoFar(keyCount, kNone);
+    StretchJoin join(k);
     std::vector<std::uint32_t> spanning;  // distances of pairs across stretches
     for (const Stretch& stretch : stretches) {
-        for (std::size_t key = 0; key < keyCount; ++key) {
-            if (stretch.first[key] == kNone) continue;
-            if (lastSoFar[key] != kNone) {
-                spanning.push_back(stretch.first[key] - lastSoFar[key]);
-                longest = std::max<std::size_t>(longest, spanning.back() + std::size_t{1});
-            }
-            lastSoFar[key] = stretch.last[key];
-        }
+        join.add(stretch.ends, 0, [&](std::uint32_t distance) {
+            spanning.push_back(distance);
+            longest = std::max<std::size_t>(longest, distance + std::size_t{1});
+        });
     }
-    std::uint32_t distinctKeys = 0;
-    for (const std::uint32_t position : lastSoFar) distinctKeys += position != kNone;
+    const std::uint32_t distinctKeys = join.distinctKeys();
     if (distinctKeys == 0) return map;
 
     // The stretches' counters added up in ranges of distances, one range a

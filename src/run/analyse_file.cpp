@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unistd.h>
@@ -94,6 +95,13 @@ std::string firstOutputOf(const std::string& namingPath, const Settings& setting
 
 }  // namespace
 
+namespace {
+
+// The map of the whole sequence: for the GRM files and the HTML page's picture.
+bool wantsRepeatMap(const Settings& settings) { return !settings.repeatMaps.empty() || settings.writeHtml; }
+
+}  // namespace
+
 std::string InputFile::outputNamingPath() const {
     return outputFolder.empty() ? namingPath : outputFolder + std::string(fileNameOf(namingPath));
 }
@@ -154,9 +162,13 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     const FileIdentity input = FileIdentity::of(file.path);
     result.succeeded = readable;
     RepeatMaps maps;
+    // Counted by the search itself when the pool can, else on its own.
+    const bool mapInSearch = readable && pool.countsMap();
+    std::function<CountedMap()> countedMap;
+    if (mapInSearch) countedMap = [&pool] { return pool.recordMap(); };
     if (readable) {
         maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
-                               settings.writeHtml, input, console);
+                               settings.writeHtml, input, console, countedMap);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -173,9 +185,17 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
         counts = writeParts(pool, record, writers, settings.softMask, out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
-            // unless a GRM file had it counted already.
-            reports.html->setRepeatMap(maps.counted ? std::move(maps.forPage)
-                                                    : pageRepeatMap(sequence, settings, workers.hardware));
+            // unless the search or a GRM file had it counted already.
+            DistanceHistogram map;
+            if (maps.counted) {
+                map = std::move(maps.forPage);
+            } else if (mapInSearch) {
+                map = pool.recordMap().map;
+                map.keyLength = settings.keyLength;
+            } else {
+                map = pageRepeatMap(sequence, settings, workers.hardware);
+            }
+            reports.html->setRepeatMap(std::move(map));
         }
         for (ReportWriter* writer : writers) {
             const bool written = writer->finish();
@@ -210,7 +230,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
 
 AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml);
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
     pool.add(0, file);
     pool.close();
     const PooledRecord* record = pool.nextRecord();
@@ -235,7 +255,7 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
     // records are analysed, and speak on the console, once the split has
     // ended and told which of them stand.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml);
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
     const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
     pool.close();
     std::error_code ignored;

@@ -6,7 +6,10 @@
 
 #include "common/clock.h"
 #include "common/file_failure.h"
+#include "detect/key_scan.h"
 #include "input/load_sequence.h"
+#include "repeatmap/distance_tally.h"
+#include "repeatmap/part_stretch.h"
 
 namespace {
 
@@ -37,6 +40,10 @@ std::uint64_t bytesHeld(const SearchedPart& part) {
 constexpr std::uint64_t kWaitingBytesPerWorker = std::uint64_t{8} << 20;
 constexpr std::uint64_t kMostWaitingParts = 4096;
 
+// Parts counted for the map ahead of the join, per worker: their key tables
+// wait for a slower part before them.
+constexpr std::uint64_t kMapPartsAheadPerWorker = 2;
+
 // Keeps the load's lines for standard error with their place in the text
 // of its `console`.
 std::function<void(std::string_view)> keepLines(PooledRecord& record, std::ostringstream& console) {
@@ -58,8 +65,23 @@ void PooledRecord::printLoad(std::ostream& out) const {
     out << text.substr(printed);
 }
 
+// The repeat map of one record as its parts are counted.
+struct RecordPool::SlotMap {
+    SlotMap(int keyLength, unsigned workers) : join(keyLength), tallies(workers) {}
+
+    std::uint64_t taken = 0;   // parts taken for the map, in order
+    std::uint64_t joined = 0;  // parts handed to the join, in order
+    bool joining = false;      // a worker is joining a part
+    unsigned busy = 0;         // workers counting or joining its parts
+    std::deque<std::unique_ptr<KeyEnds>> counted;  // part joined + i, once counted
+    StretchJoin join;
+    std::vector<DistanceTally> tallies;  // per worker: the pairs of the parts it counted and joined
+    std::vector<std::uint64_t> invalidParts;  // parts that hold invalid letters, in any order
+};
+
 struct RecordPool::Slot {
     PooledRecord record;
+    std::unique_ptr<SlotMap> map;  // when the search counts the map
     bool fileReady = true;  // its file is complete (or the split gave it up)
     // Read from the bytes the split hands over (else from its file):
     bool fromSplit = false;
@@ -73,9 +95,17 @@ struct RecordPool::Slot {
     std::uint64_t taken = 0;  // parts the workers took
 };
 
-RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods)
+RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap)
     : settings_(settings), workers_(workers), wantPeriods_(wantPeriods), searches_(std::max(workers.search, 1u)) {
+    const int keyLength = keycoding::usableKeyLength(settings.keyLength);
+    // With one worker the map is counted on its own, before the search.
+    mapInSearch_ = wantMap && workers_.search > 1 && keyLength <= keycoding::kShortKeyMaxLength;
+    if (mapInSearch_) {
+        mapTailLetters_ = static_cast<std::uint32_t>(keyLength - 1);
+        for (RepeatSearch& search : searches_) search.keepFirstPositions(true);
+    }
     if (workers_.search > 1) startThreads();
+    if (workerThreads_.empty()) mapInSearch_ = false;
 }
 
 RecordPool::~RecordPool() { stopThreads(); }
@@ -112,6 +142,7 @@ void RecordPool::add(std::size_t tag, InputFile file) {
     auto slot = std::make_unique<Slot>();
     slot->record.tag = tag;
     slot->record.file = std::move(file);
+    if (mapInSearch_) slot->map = newSlotMap();
     {
         std::lock_guard lock(mutex_);
         slots_.push_back(std::move(slot));
@@ -122,6 +153,7 @@ void RecordPool::add(std::size_t tag, InputFile file) {
 void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
     auto slot = std::make_unique<Slot>();
     slot->record.tag = index;
+    if (mapInSearch_) slot->map = newSlotMap();
     slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
     slot->fileReady = false;
     // With workers, the loading thread reads the bytes as the split hands
@@ -373,16 +405,57 @@ void RecordPool::workLoop(unsigned worker) {
                 continue;
             }
             // A part may be searched once its letters are all read: a whole
-            // part while the record is read, any part once it is.
-            const bool lettersThere = slot.loaded || (searchPart_ + 1) * partLength <= slot.ready;
-            if (!lettersThere || !mayTakePart()) {
+            // part while the record is read (with the few letters after it
+            // that the map's windows reach into), any part once it is.
+            const auto lettersThere = [&](std::uint64_t part) {
+                return slot.loaded || (part + 1) * partLength + mapTailLetters_ <= slot.ready;
+            };
+            if (!lettersThere(searchPart_)) {
                 workerWake_.wait(lock);
+                continue;
+            }
+            // The map of a record that proved not to be searched is not counted.
+            SlotMap* const map = slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get()
+                                                                                                  : nullptr;
+            const bool mapRoom =
+                map != nullptr && map->taken - map->joined < kMapPartsAheadPerWorker * workers_.search;
+            const bool mapToo = map != nullptr && searchPart_ == map->taken;
+            const bool roomForResult = mayTakePart();
+            // Letters the map may read past a part: all there are, or those
+            // read so far (the length is the loader's until it is loaded).
+            const std::uint64_t available = slot.loaded ? slot.record.sequence.length : slot.ready;
+            if (!roomForResult || (mapToo && !mapRoom)) {
+                // No room for one more result: the parts after the last one
+                // counted are counted for the map alone, so that the map is
+                // complete before the caller takes the results.
+                const std::uint64_t mapPart = map != nullptr ? map->taken : 0;
+                if (roomForResult || !mapRoom || (slot.loaded && mapPart >= slot.parts) || !lettersThere(mapPart)) {
+                    workerWake_.wait(lock);
+                    continue;
+                }
+                ++map->taken;
+                ++map->busy;
+                workerWake_.notify_one();
+                const std::uint32_t count =
+                    slot.loaded && mapPart + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+                const char* const text = slot.text;
+                lock.unlock();
+                const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength,
+                                            settings_.softMask};
+                std::string messages;
+                searches_[worker].indexShortKeys(text + mapPart * partLength, count, search, messages);
+                countMapPart(worker, slot, mapPart, text, available, count, !messages.empty());
+                lock.lock();
                 continue;
             }
             const std::uint64_t part = searchPart_++;
             const std::uint64_t index = partsTaken_++;
             ++slot.taken;
             waiting_.emplace_back();
+            if (mapToo) {
+                ++map->taken;
+                ++map->busy;
+            }
             // The workers are woken one at a time: each that takes a part
             // wakes the next, which looks for another.
             workerWake_.notify_one();
@@ -390,12 +463,14 @@ void RecordPool::workLoop(unsigned worker) {
             const std::uint32_t count =
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
             const char* const letters = slot.text + start;
+            const char* const text = slot.text;
             const bool searched = !slot.loaded || slot.record.searched();
             const std::string_view whole =
                 slot.loaded ? std::string_view(slot.text, slot.record.sequence.length) : std::string_view();
             lock.unlock();
             // The parts of a record that proved unreadable are dropped unsearched.
             SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
+            if (mapToo) countMapPart(worker, slot, part, text, available, count, !result.messages.empty());
             const std::uint64_t bytes = bytesHeld(result);
             lock.lock();
             waiting_[index - partsHanded_].emplace(std::move(result));
@@ -405,6 +480,88 @@ void RecordPool::workLoop(unsigned worker) {
     } catch (...) {
         fail(std::current_exception());
     }
+}
+
+void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, const char* text,
+                              std::uint64_t available, std::uint32_t count, bool invalidLetters) {
+    SlotMap& map = *slot.map;
+    const std::uint32_t partLength = settings_.partLength;
+    std::unique_lock lock(mutex_);
+    // The pairs it finds, the join's included, go to the worker's own tally.
+    DistanceTally& tally = map.tallies[worker];
+    std::unique_ptr<KeyEnds> ends;
+    if (!spareEnds_.empty()) {
+        ends = std::move(spareEnds_.back());
+        spareEnds_.pop_back();
+    }
+    lock.unlock();
+    try {
+        if (ends == nullptr) ends = std::make_unique<KeyEnds>();
+        addPartStretch(searches_[worker].shortKeyIndex(), text, available, static_cast<std::uint32_t>(part * partLength),
+                       count, keycoding::letterCodes(settings_.softMask), *ends, tally);
+        lock.lock();
+        if (invalidLetters) map.invalidParts.push_back(part);
+        const std::uint64_t index = part - map.joined;
+        if (map.counted.size() <= index) map.counted.resize(index + 1);
+        map.counted[index] = std::move(ends);
+        // Whoever counts the part the join waits for joins it, and the
+        // parts after it already counted; the others go on searching.
+        if (!map.joining) {
+            map.joining = true;
+            while (!map.counted.empty() && map.counted.front() != nullptr) {
+                std::unique_ptr<KeyEnds> next = std::move(map.counted.front());
+                map.counted.pop_front();
+                const std::uint64_t joinedPart = map.joined++;
+                lock.unlock();
+                map.join.add(*next, static_cast<std::uint32_t>(joinedPart * partLength),
+                             [&tally](std::uint32_t distance) { tally.add(distance); });
+                lock.lock();
+                spareEnds_.push_back(std::move(next));
+                workerWake_.notify_one();  // room for one more part ahead of the join
+            }
+            map.joining = false;
+        }
+    } catch (...) {
+        if (!lock.owns_lock()) lock.lock();
+        map.joining = false;
+        --map.busy;
+        callerWake_.notify_one();
+        throw;
+    }
+    --map.busy;
+    callerWake_.notify_one();
+}
+
+std::unique_ptr<RecordPool::SlotMap> RecordPool::newSlotMap() const {
+    return std::make_unique<SlotMap>(keycoding::usableKeyLength(settings_.keyLength), workers_.search);
+}
+
+bool RecordPool::mapComplete(const Slot& slot) const {
+    return slot.loaded && slot.map->joined == slot.parts && !slot.map->joining;
+}
+
+CountedMap RecordPool::recordMap() {
+    Slot& slot = *slots_.front();
+    {
+        std::unique_lock lock(mutex_);
+        callerWake_.wait(lock, [&] { return failure_ || mapComplete(slot); });
+        throwIfFailed();
+    }
+    SlotMap& map = *slot.map;
+    std::vector<const DistanceTally*> tallies;
+    for (const DistanceTally& tally : map.tallies) tallies.push_back(&tally);
+    CountedMap result;
+    result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), tallies, map.join.distinctKeys());
+    map.tallies.clear();
+    std::sort(map.invalidParts.begin(), map.invalidParts.end());
+    const std::uint32_t partLength = settings_.partLength;
+    const std::uint64_t length = slot.record.sequence.length;
+    for (const std::uint64_t part : map.invalidParts) {
+        const std::uint64_t begin = part * partLength;
+        result.invalidSpans.push_back(
+            {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(std::min(begin + partLength, length))});
+    }
+    return result;
 }
 
 PooledRecord* RecordPool::nextRecord() {
@@ -462,7 +619,10 @@ void RecordPool::endRecord() {
     recordOpen_ = false;
     std::unique_ptr<Slot> ended;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // No worker may still count or join a part of it.
+        const SlotMap* const map = slots_.front()->map.get();
+        callerWake_.wait(lock, [&] { return map == nullptr || map->busy == 0; });
         ended = std::move(slots_.front());
         slots_.pop_front();
         ++slotsEnded_;

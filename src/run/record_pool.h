@@ -21,7 +21,9 @@
 #include "input/fasta_split.h"
 #include "input/sequence_data.h"
 #include "input/sequence_readers.h"
+#include "repeatmap/stretch_join.h"
 #include "run/analyse_file.h"
+#include "run/repeat_maps.h"
 
 // What the search of one part leaves for the writers.
 struct SearchedPart {
@@ -81,16 +83,35 @@ struct PooledRecord {
 // number ahead); with one worker, or where the room for a text cannot be
 // had, from its file once complete. A record whose file was not written
 // comes too, not searched.
+//
+// With several workers and keys of up to 8 letters, the pool may also count
+// the repeat map of every record in the search itself: each part's search
+// index is a stretch of the map (see addPartStretch), which its worker
+// tallies, and the stretches are joined in order by whichever worker ends
+// the one the join waits for. A part whose result would find no room among
+// the waiting ones is indexed for the map alone, and searched again in its
+// turn, so that the map is complete before the caller takes any part.
 class RecordPool : public SplitListener {
 public:
     // `workers`: search workers, and threads a load may use. `wantPeriods`:
-    // parts carry the periods their search used.
-    RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods);
+    // parts carry the periods their search used. `wantMap`: the repeat map
+    // of every record is wanted (see countsMap).
+    RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap = false);
     ~RecordPool();
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
 
     std::uint32_t partLength() const { return settings_.partLength; }
+
+    // Whether the search counts the repeat map of every record (asked for,
+    // with workers, and keys of up to 8 letters); else nothing is counted.
+    bool countsMap() const { return mapInSearch_; }
+
+    // With countsMap: the repeat map of the record nextRecord gave (which
+    // must have been searched: see PooledRecord::searched), once all its
+    // parts are counted; the parts may be taken before or after. At most
+    // once per record. Rethrows what a worker or the loading threw.
+    CountedMap recordMap();
 
     // One more record, read as a single sequence; `tag` comes back with it.
     void add(std::size_t tag, InputFile file);
@@ -113,6 +134,7 @@ public:
 
 private:
     struct Slot;
+    struct SlotMap;
 
     void startThreads();
     void stopThreads();
@@ -123,6 +145,10 @@ private:
                         std::string_view wholeSequence);
     void loadLoop();
     void workLoop(unsigned worker);
+    void countMapPart(unsigned worker, Slot& slot, std::uint64_t part, const char* text, std::uint64_t available,
+                      std::uint32_t count, bool invalidLetters);
+    std::unique_ptr<SlotMap> newSlotMap() const;
+    bool mapComplete(const Slot& slot) const;
     bool mayTakePart() const;
     void fail(std::exception_ptr failure);
     void wakeAll();
@@ -132,6 +158,8 @@ private:
     const WorkerCounts workers_;
     const bool wantPeriods_;
     std::vector<RepeatSearch> searches_;  // one search workspace per worker
+    bool mapInSearch_ = false;            // see countsMap
+    std::uint32_t mapTailLetters_ = 0;    // letters past a part its map stretch reads
 
     std::mutex mutex_;
     // Each kind of thread waits on its own condition, woken only by the
@@ -156,6 +184,7 @@ private:
     std::uint64_t partsHanded_ = 0;       // parts handed to the caller or dropped
     std::deque<std::optional<SearchedPart>> waiting_;  // parts partsHanded_ on, done or in work
     std::uint64_t bytesWaiting_ = 0;      // memory held by the done parts in waiting_, roughly
+    std::vector<std::unique_ptr<KeyEnds>> spareEnds_;  // key tables of stretches joined, for the next ones
 
     bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
     std::uint64_t partsGiven_ = 0;        // parts of it given by nextPart

@@ -24,21 +24,32 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
-                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console) {
+                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
+                           const std::function<CountedMap()>& counted) {
     RepeatMaps maps;
     DistanceHistogram map;
+    // Where the invalid letters are: the whole sequence unless the count
+    // said which parts hold them.
+    std::vector<LetterSpan> invalidSpans{{0, sequence.length}};
     for (const RepeatMapRequest& request : settings.repeatMaps) {
         console << request.announcement;
         if (!maps.counted) {
-            map = countMap(sequence, settings, threads);
+            if (counted) {
+                CountedMap given = counted();
+                map = std::move(given.map);
+                map.keyLength = settings.keyLength;
+                invalidSpans = std::move(given.invalidSpans);
+            } else {
+                map = countMap(sequence, settings, threads);
+            }
             maps.counted = true;
         }
         // Each map tells the invalid letters again; they are made again
         // (on the threads) rather than kept, which for a sequence of
         // invalid letters would take far more memory than the sequence.
         if (sequence.text != nullptr) {
-            writeInvalidLetterMessages(sequence.text.get(), sequence.length,
-                                       keycoding::letterCodes(settings.softMask), console, threads);
+            writeInvalidLetterMessages(sequence.text.get(), invalidSpans, keycoding::letterCodes(settings.softMask),
+                                       console, threads);
         }
         // "-grm" and "-grm-M" write the same file, the later one over the earlier.
         const auto wrote = [&](bool written, std::string path) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "common/settings.h"
 #include "detect/distance_histogram.h"
 #include "input/sequence_data.h"
+#include "repeatmap/invalid_letters.h"
 
 // The repeat maps of one input: for each map the settings ask for, in
 // order, its announcement on the console, then its GRM file (and with
@@ -23,11 +26,21 @@ struct RepeatMaps {
     DistanceHistogram forPage;   // with keepForPage and counted: the map for the page
 };
 
+// The map of the whole sequence already counted elsewhere (by the search),
+// with the letters that hold every invalid letter of the sequence.
+struct CountedMap {
+    DistanceHistogram map;
+    std::vector<LetterSpan> invalidSpans;
+};
+
 // `sequence` must have been read; the settings' key length names the files.
 // The files are named after `outputNaming`; pictures are titled with `name`.
+// `counted`, when given, hands over the map, asked for once, after the
+// first announcement; else the map is counted here.
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
-                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console);
+                           unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
+                           const std::function<CountedMap()>& counted = {});
 
 // The map of the whole sequence as the HTML report's picture shows it,
 // counted when no GRM file asked for it; its messages go nowhere (the

@@ -1,0 +1,71 @@
+#include "repeatmap/distance_tally.h"
+
+#include <algorithm>
+
+void DistanceTally::add(std::uint32_t distance, std::uint32_t times) {
+    end_ = std::max<std::size_t>(end_, std::size_t{distance} + 1);
+    if (distance >= kDenseDistances) {
+        longOnes_.emplace_back(distance, times);
+        return;
+    }
+    if (distance >= dense_.size()) dense_.resize(std::size_t{distance} + 1, 0);
+    dense_[distance] += times;
+}
+
+void DistanceTally::addOutsideBytes(std::uint32_t distance) {
+    if (distance >= kDenseDistances) {
+        // A key that occurs once in a genome of millions of letters pairs
+        // its occurrences across whole parts: a repeated genome lists tens
+        // of thousands of such pairs per tally.
+        if (longOnes_.capacity() == 0) longOnes_.reserve(std::size_t{1} << 16);
+        longOnes_.emplace_back(distance, 1);
+        return;
+    }
+    // Grown to twice the distance (a short record's tally stays small), and
+    // for a long sequence soon to every distance the bytes may count.
+    narrow_.resize(std::min<std::size_t>(kDenseDistances, std::max<std::size_t>(std::size_t{distance} * 2, 4096)), 0);
+    narrow_[distance] = 1;
+}
+
+void DistanceTally::addPairs(const NarrowCounts& counts) {
+    const std::uint32_t size = counts.size();
+    if (size < 2) return;  // no pair: at most counter 0 was counted
+    end_ = std::max<std::size_t>(end_, size);
+    const std::uint8_t* const bytes = counts.bytes();
+    const std::uint32_t dense = std::min(size, kDenseDistances);
+    if (dense_.size() < dense) dense_.resize(dense, 0);
+    // Widened and added a vector at a time: a part's counters run to a
+    // million, most of them in use.
+    std::uint32_t* const sum = dense_.data();
+    for (std::uint32_t d = 1; d < dense; ++d) sum[d] += bytes[d];
+    for (std::uint32_t d = dense; d < size; ++d) {
+        if (bytes[d] != 0) longOnes_.emplace_back(d, bytes[d]);
+    }
+    for (const NarrowCounts::Wrapped& wrapped : counts.wrappedCounts()) {
+        if (wrapped.distance != 0) add(wrapped.distance, 256 * wrapped.wraps);
+    }
+}
+
+void DistanceTally::addTo(DistanceCounts& counts) const {
+    std::uint32_t* const sum = counts.data();
+    const std::size_t dense = dense_.size();
+    for (std::size_t d = 0; d < dense; ++d) sum[d] += dense_[d];
+    for (std::size_t d = 0; d < narrow_.size() && d < counts.size(); ++d) sum[d] += narrow_[d];
+    for (const std::uint32_t distance : wrapped_) sum[distance] += 256;
+    for (const auto& [distance, pairs] : longOnes_) sum[distance] += pairs;
+}
+
+DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
+                                 std::uint32_t distinctKeys) {
+    DistanceHistogram map;
+    map.keyLength = keyLength;
+    if (distinctKeys == 0) return map;
+    std::size_t end = 1;
+    for (const DistanceTally* tally : tallies) end = std::max(end, tally->end());
+    map.counts.assign(end, 0);
+    for (const DistanceTally* tally : tallies) tally->addTo(map.counts);
+    // Counter 0: the last occurrence of every key that occurs.
+    map.counts[0] += distinctKeys;
+    map.size = static_cast<std::uint32_t>(end);
+    return map;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "detect/distance_histogram.h"
+#include "detect/narrow_counts.h"
+
+// Distance counters that many stretches of a sequence add to, in any order
+// (one tally per thread): distances below a million in four-byte counters,
+// grown as far as the largest distance added, the rare longer ones listed,
+// so that a tally never holds counters for the whole sequence.
+class DistanceTally {
+public:
+    // Distances below this are counted in place.
+    static constexpr std::uint32_t kDenseDistances = std::uint32_t{1} << 20;
+
+    // `times` more pairs at `distance` (at least 1).
+    void add(std::uint32_t distance, std::uint32_t times);
+
+    // One more pair at `distance`. The join adds tens of thousands of them
+    // per part, anywhere among a million distances: they are counted in
+    // bytes, which stay in the core's cache where four-byte counters would
+    // not; a byte that wraps round is listed.
+    void add(std::uint32_t distance) {
+        if (distance + std::size_t{1} > end_) end_ = distance + std::size_t{1};
+        if (distance < narrow_.size()) [[likely]] {
+            if (++narrow_[distance] == 0) [[unlikely]] wrapped_.push_back(distance);
+            return;
+        }
+        addOutsideBytes(distance);
+    }
+
+    // The pairs of a part that its short-key index counted: its counters
+    // from distance 1 on (counter 0 counts something else there).
+    void addPairs(const NarrowCounts& counts);
+
+    // The largest distance added + 1; 0 when none was.
+    std::size_t end() const { return end_; }
+
+    // Adds every counter to `counts`, which holds at least end() of them.
+    void addTo(DistanceCounts& counts) const;
+
+private:
+    void addOutsideBytes(std::uint32_t distance);
+
+    DistanceCounts dense_;                 // per distance below the limit (megabytes: in large pages)
+    std::vector<std::uint8_t> narrow_;     // single pairs per distance below the limit, modulo 256
+    std::vector<std::uint32_t> wrapped_;   // a distance each time its byte in narrow_ wrapped round
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> longOnes_;    // distance, pairs
+    std::size_t end_ = 0;
+};
+
+// The repeat map of keys of `keyLength` letters from the tallies of its
+// stretches (the pairs inside them and those the join added) and the number
+// of keys that occur anywhere (counter 0): exactly the histogram of one pass
+// over the whole sequence. Empty (size 0) when no key occurs.
+DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
+                                 std::uint32_t distinctKeys);
