@@ -24,7 +24,7 @@ namespace {
 
 // Random letters with N runs, repeats, lower case and bytes that are no
 // letters, so that windows, N runs and invalid letters fall on part borders.
-std::string randomSequence(std::mt19937& random, std::uint32_t length) {
+std::string partTestSequence(std::mt19937& random, std::uint32_t length) {
     std::string text(length, 'A');
     const char* alphabet = random() % 2 == 0 ? "ACGT" : "AC";
     const std::size_t size = std::char_traits<char>::length(alphabet);
@@ -107,7 +107,7 @@ void expectSameMapFromParts(const std::string& text, int k, bool softMask,
 TEST(PartStretch, MapFromThePartsEqualsTheSinglePass) {
     std::mt19937 random(57);
     for (int round = 0; round < 60; ++round) {
-        const std::string text = randomSequence(random, random() % 3000);
+        const std::string text = partTestSequence(random, random() % 3000);
         const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
         const bool softMask = random() % 3 == 0;
         // Parts of a few keys, of hundreds of letters, and one part holding everything.
