@@ -42,9 +42,25 @@ void putLittleEndian(std::string& out, unsigned long value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
 }
 
-std::string member(std::string_view data, bool sized) {
-    z_stream stream{};
-    check(deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK);
+// One compressor for all the members of a run: a fresh one for each member
+// was most of a run's time.
+class Compressor {
+public:
+    Compressor() { check(deflateInit2(&stream_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK); }
+    ~Compressor() { deflateEnd(&stream_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    z_stream& fresh() {
+        check(deflateReset(&stream_) == Z_OK);
+        return stream_;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+std::string member(Compressor& compressor, std::string_view data, bool sized) {
+    z_stream& stream = compressor.fresh();
     std::string compressed(deflateBound(&stream, static_cast<uLong>(data.size())) + 16, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
@@ -52,7 +68,6 @@ std::string member(std::string_view data, bool sized) {
     stream.avail_out = static_cast<uInt>(compressed.size());
     check(deflate(&stream, Z_FINISH) == Z_STREAM_END);
     compressed.resize(stream.total_out);
-    deflateEnd(&stream);
     std::string out = "\x1f\x8b\x08";
     out += static_cast<char>(sized ? 0x04 : 0x00);
     putLittleEndian(out, 0, 4);
@@ -120,27 +135,29 @@ Content readOnThreads(const std::string& path, const BgzfReadAhead::Settings& se
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kHeaderBytes) return 0;
+    Compressor compressor;
     const std::string_view content(reinterpret_cast<const char*>(data + kHeaderBytes), size - kHeaderBytes);
     std::uint32_t sizes = data[0] * 2654435761u + 1;
     std::string file;
     for (std::size_t at = 0; at < content.size();) {
         const std::size_t length = std::min<std::size_t>(1 + nextState(sizes) % 1500, content.size() - at);
-        file += member(content.substr(at, length), true);
+        file += member(compressor, content.substr(at, length), true);
         at += length;
     }
-    file += member("", true);
+    file += member(compressor, "", true);
 
     const std::size_t where = (std::size_t{data[2]} | std::size_t{data[3]} << 8) % file.size();
     switch (data[1]) {
         case 1: file[where] = static_cast<char>(file[where] ^ (data[3] | 1)); break;
         case 2: file.resize(where); break;
-        case 3: file += member(content.substr(0, where % (content.size() + 1)), false); break;
+        case 3: file += member(compressor, content.substr(0, where % (content.size() + 1)), false); break;
         case 4: {
-            const std::string first = member(content.substr(0, std::min<std::size_t>(content.size(), 7)), true);
-            file = first + member("", true) + file;
+            const std::string first =
+                member(compressor, content.substr(0, std::min<std::size_t>(content.size(), 7)), true);
+            file = first + member(compressor, "", true) + file;
             break;
         }
-        case 5: file = member("AC", true) + std::string(content); break;
+        case 5: file = member(compressor, "AC", true) + std::string(content); break;
         default: break;
     }
     if (file.size() < 2 || file[0] != '\x1f' || file[1] != '\x8b') return 0;
