@@ -19,28 +19,9 @@
 #include "repeatmap/part_stretch.h"
 #include "repeatmap/repeat_map_histogram.h"
 #include "repeatmap/stretch_join.h"
+#include "map_test_sequence.h"
 
 namespace {
-
-// Random letters with N runs, repeats, lower case and bytes that are no
-// letters, so that windows, N runs and invalid letters fall on part borders.
-std::string partTestSequence(std::mt19937& random, std::uint32_t length) {
-    std::string text(length, 'A');
-    const char* alphabet = random() % 2 == 0 ? "ACGT" : "AC";
-    const std::size_t size = std::char_traits<char>::length(alphabet);
-    for (char& c : text) c = alphabet[random() % size];
-    for (int repeats = 0; repeats < 5 && length > 0; ++repeats) {
-        const std::uint32_t unit = 1 + random() % 12;
-        const std::uint32_t at = random() % length;
-        for (std::uint32_t i = at + unit; i < length && i < at + 20 * unit; ++i) text[i] = text[i - unit];
-    }
-    for (int runs = 0; runs < 4 && length > 0; ++runs) {
-        const std::uint32_t at = random() % length;
-        std::fill_n(text.begin() + at, std::min<std::uint32_t>(length - at, 1 + random() % 9), 'N');
-    }
-    for (int odd = 0; odd < 6 && length > 0; ++odd) text[random() % length] = "acgtnx-"[random() % 7];
-    return text;
-}
 
 std::vector<std::uint32_t> countsOf(const DistanceHistogram& map) { return {map.counts.begin(), map.counts.end()}; }
 
@@ -107,7 +88,7 @@ void expectSameMapFromParts(const std::string& text, int k, bool softMask,
 TEST(PartStretch, MapFromThePartsEqualsTheSinglePass) {
     std::mt19937 random(57);
     for (int round = 0; round < 60; ++round) {
-        const std::string text = partTestSequence(random, random() % 3000);
+        const std::string text = mapTestSequence(random, random() % 3000);
         const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
         const bool softMask = random() % 3 == 0;
         // Parts of a few keys, of hundreds of letters, and one part holding everything.

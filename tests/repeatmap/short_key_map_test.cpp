@@ -9,6 +9,7 @@
 #include "detect/key_coding.h"
 #include "repeatmap/repeat_map_histogram.h"
 #include "repeatmap/short_key_map.h"
+#include "map_test_sequence.h"
 
 namespace {
 
@@ -47,29 +48,10 @@ void expectSame(const MapAndConsole& found, const MapAndConsole& expected, const
     }
 }
 
-// Random letters with N runs, repeats, lower case and a few bytes that are
-// no letters, so that windows, N runs and invalid letters fall on every kind
-// of stretch border.
-std::string randomSequence(std::mt19937& random, std::uint32_t length) {
-    std::string text(length, 'A');
-    const char* alphabet = random() % 2 == 0 ? "ACGT" : "AC";
-    const std::size_t size = std::char_traits<char>::length(alphabet);
-    for (char& c : text) c = alphabet[random() % size];
-    for (int repeats = 0; repeats < 5 && length > 0; ++repeats) {
-        const std::uint32_t unit = 1 + random() % 12;
-        const std::uint32_t at = random() % length;
-        for (std::uint32_t i = at + unit; i < length && i < at + 20 * unit; ++i) text[i] = text[i - unit];
-    }
-    for (int runs = 0; runs < 4 && length > 0; ++runs)
-        text.replace(random() % length, 0, std::string(1 + random() % 9, 'N'));
-    for (int odd = 0; odd < 3 && length > 0; ++odd) text[random() % text.size()] = "acgtnx-"[random() % 7];
-    return text;
-}
-
 TEST(ShortKeyMap, EqualsTheSinglePassForAnyCutOfTheSequence) {
     std::mt19937 random(31);
     for (int round = 0; round < 120; ++round) {
-        const std::string text = randomSequence(random, random() % 3000);
+        const std::string text = mapTestSequence(random, random() % 3000);
         const int k = 1 + static_cast<int>(random() % 8);
         const bool softMask = random() % 3 == 0;
         const MapAndConsole expected = inOnePass(text, k, softMask);
@@ -111,7 +93,7 @@ TEST(ShortKeyMap, LongDistancesAndKeysThatSkipStretches) {
 // in order, each once.
 TEST(ShortKeyMap, ManyInvalidLettersKeepTheirOrder) {
     std::mt19937 random(8);
-    std::string text = randomSequence(random, 300000);
+    std::string text = mapTestSequence(random, 300000);
     for (std::uint32_t i = 100000; i < 250000; ++i) text[i] = static_cast<char>(text[i] + ('a' - 'A'));
     const MapAndConsole expected = inOnePass(text, 8, false);
     expectSame(inStretches(text, 8, false, 2, 2), expected, "two stretches");
@@ -122,7 +104,7 @@ TEST(ShortKeyMap, ManyInvalidLettersKeepTheirOrder) {
 // than one thread.
 TEST(ShortKeyMap, RepeatMapOnThreadsEqualsOneThread) {
     std::mt19937 random(12);
-    const std::string text = randomSequence(random, 9000000);
+    const std::string text = mapTestSequence(random, 9000000);
     std::ostringstream oneConsole;
     std::ostringstream manyConsole;
     const auto length = static_cast<std::uint32_t>(text.size());
