@@ -1,5 +1,7 @@
 #include "common/file_failure.h"
 
+#include "common/captured_output.h"
+
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,7 +21,13 @@ std::string fileFailureLine(std::string_view action, std::string_view path, std:
     return line;
 }
 
-void tellLine(std::string_view line) { std::cerr << line << std::flush; }
+void tellLine(std::string_view line) {
+    if (CapturedOutput* const capture = CaptureStandardError::current()) {
+        capture->tellLine(line);
+        return;
+    }
+    std::cerr << line << std::flush;
+}
 
 void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason) {
     tellLine(fileFailureLine(action, path, reason));
@@ -29,5 +37,5 @@ void tellNote(std::string_view text) {
     std::string line = "tandemscan: ";
     line += text;
     line += '\n';
-    std::cerr << line << std::flush;
+    tellLine(line);
 }

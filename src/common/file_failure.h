@@ -9,6 +9,8 @@
 // `action` says what failed ("open", "read", "create", "write").
 void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason);
 // That line, with its line end, for whoever tells it later (see tellLine).
+// Each of these goes to the thread's capture instead where one is in force
+// (see CaptureStandardError).
 std::string fileFailureLine(std::string_view action, std::string_view path, std::string_view reason);
 // A whole line, line end included, on standard error.
 void tellLine(std::string_view line);

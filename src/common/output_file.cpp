@@ -7,6 +7,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/file_failure.h"
 #include "common/fixed_texts.h"
@@ -29,6 +30,28 @@ std::string temporaryPathBeside(const std::string& path) {
     const std::size_t separator = lastSeparator(path);
     return (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + name;
 }
+
+// Buffers of files this thread has finished, kept for its next files: a
+// run writes thousands of small files (the records of a split and their
+// reports), and fresh memory for each costs the system more than the file.
+class BufferCache {
+public:
+    std::unique_ptr<char[]> take(std::size_t size) {
+        if (kept_.empty()) return std::unique_ptr<char[]>(new char[size]);
+        std::unique_ptr<char[]> buffer = std::move(kept_.back());
+        kept_.pop_back();
+        return buffer;
+    }
+    void giveBack(std::unique_ptr<char[]> buffer) {
+        if (kept_.size() < kMostKept) kept_.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 4;
+    std::vector<std::unique_ptr<char[]>> kept_;
+};
+
+thread_local BufferCache t_buffers;
 
 bool isFile(const struct stat& info, const FileIdentity& identity) {
     return identity.known && static_cast<unsigned long long>(info.st_dev) == identity.device &&
@@ -91,7 +114,7 @@ bool OutputFile::open(const std::string& path, const FileIdentity& keepIntact) {
         return false;
     }
     // Left uninitialised: only the bytes written into it are ever read.
-    if (!buffer_) buffer_.reset(new char[kBufferSize]);
+    if (!buffer_) buffer_ = t_buffers.take(kBufferSize);
     return true;
 }
 
@@ -106,10 +129,14 @@ void OutputFile::fail(int error) {
 }
 
 void OutputFile::drain() {
-    if (used_ == 0) return;
+    writeAll(buffer_.get(), used_);
+    used_ = 0;
+}
+
+void OutputFile::writeAll(const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (fd_ >= 0 && !writeFailed_ && done < used_) {
-        const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    while (fd_ >= 0 && !writeFailed_ && done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno != EINTR) {
@@ -118,11 +145,20 @@ void OutputFile::drain() {
             fail(EIO);
         }
     }
-    used_ = 0;
+}
+
+void OutputFile::releaseBuffer() {
+    if (buffer_) t_buffers.giveBack(std::move(buffer_));
 }
 
 void OutputFile::writeRaw(std::string_view bytes) {
     if (fd_ < 0) return;
+    if (bytes.size() >= kBufferSize / 2 && used_ + bytes.size() > kBufferSize) {
+        // A large piece goes to the file as it is, without a copy.
+        drain();
+        writeAll(bytes.data(), bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         if (used_ == kBufferSize) drain();
         std::size_t n = kBufferSize - used_;
@@ -152,12 +188,27 @@ void OutputFile::removeTemporary() {
 }
 
 bool OutputFile::close() {
+    if (fd_ < 0 && !awaitsPublishing()) return !writeFailed_ && error_ == 0 && !isInput_;
+    return finishWriting() && publish();
+}
+
+bool OutputFile::finishWriting() {
     if (fd_ < 0) return !writeFailed_ && error_ == 0 && !isInput_;
     drain();
     if (::close(fd_) != 0 && !writeFailed_) fail(errno);
     fd_ = -1;
-    if (!writeFailed_ && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) fail(errno);
+    releaseBuffer();
     if (writeFailed_) {
+        removeTemporary();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::publish() {
+    if (!awaitsPublishing()) return !writeFailed_ && error_ == 0 && !isInput_;
+    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+        fail(errno);
         removeTemporary();
         return false;
     }
@@ -168,11 +219,13 @@ bool OutputFile::close() {
 }
 
 void OutputFile::abandon() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    used_ = 0;
-    removeTemporary();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        used_ = 0;
+        releaseBuffer();
+    }
+    if (!temporaryPath_.empty()) removeTemporary();
 }
 
 bool openOutput(OutputFile& file, const std::string& path, std::ostream& console, const FileIdentity& keepIntact) {

@@ -57,10 +57,24 @@ public:
     // Ends the file: everything buffered is written, and the file takes the
     // final name. False when anything since `open` did not reach the file
     // (the final name is then left as it was). Closing a file that is not
-    // open is true unless an open or write failed.
+    // open is true unless an open or write failed. The same as
+    // finishWriting, then publish.
     bool close();
 
-    // Drops the file: the final name is left as it was.
+    // The first half of close: everything buffered is written and the file
+    // closed, still under its temporary name, which no reader sees (the
+    // buffer goes back for the thread's next file). False when anything did
+    // not reach the file: the temporary is then removed.
+    bool finishWriting();
+    // The second half: the finished file takes its final name. False when
+    // it cannot (the temporary is then removed); true for a file that is
+    // not waiting for its name unless an open or write failed.
+    bool publish();
+    // Finished and waiting for publish.
+    bool awaitsPublishing() const { return fd_ < 0 && !temporaryPath_.empty(); }
+
+    // Drops the file, also one that awaits publishing: the final name is
+    // left as it was.
     void abandon();
 
     // True once a write failed (the file is incomplete).
@@ -73,6 +87,8 @@ public:
 private:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
     void drain();
+    void writeAll(const char* data, std::size_t size);
+    void releaseBuffer();
     void fail(int error);
     void removeTemporary();
 

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unistd.h>
 
+#include "common/captured_output.h"
 #include "common/clock.h"
 #include "common/file_failure.h"
 #include "common/fixed_texts.h"
@@ -16,6 +18,7 @@
 #include "input/fasta_split.h"
 #include "input/input_naming.h"
 #include "input/load_sequence.h"
+#include "input/parallel_split.h"
 #include "report/bed_report.h"
 #include "report/html_report.h"
 #include "report/rtf_report.h"
@@ -227,34 +230,86 @@ AnalysisResult failedInput() {
     return result;
 }
 
+// A split that wrote no record from a file with content: nothing was
+// analysed, which is no success.
+bool heldRecords(const FastaSplit& split, const InputFile& file) {
+    std::error_code ignored;
+    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
+        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
+        return false;
+    }
+    return true;
+}
+
+// Console text of records analysed while the split still runs is held for
+// after the split's own, up to this much; then the caller waits for the
+// split to end.
+constexpr std::size_t kMostHeldAhead = std::size_t{8} << 20;
+
 // Splits `file` into record files in `folderPrefix` and analyses each record
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
-    // Each record is loaded and searched while the split writes it; the
-    // records are analysed, and speak on the console, once the split has
-    // ended and told which of them stand.
+    // Each record is loaded and searched while the split writes it.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
     RecordPool pool(settings, workers, settings.writeHtml);
-    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
-    pool.close();
-    std::error_code ignored;
     AnalysisResult result;
-    result.succeeded = !split.failed;
-    // A file with content but no header line holds no record: nothing was
-    // analysed, which is no success.
-    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
-        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
-        result.succeeded = false;
+    std::optional<ParallelFastaSplit> parallel;
+    if (pool.threaded()) {
+        parallel.emplace(file.path, folderPrefix, file.shownPath, &pool, workers.hardware);
+        if (!parallel->begin(out.console)) parallel.reset();
     }
+    if (!parallel) {
+        // Split in order (a compressed input, or one worker): the records
+        // are analysed, and speak on the console, once the split has ended
+        // and told which of them stand.
+        const FastaSplit split =
+            splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool, workers.search);
+        pool.close();
+        result.succeeded = !split.failed && heldRecords(split, file);
+        while (const PooledRecord* record = pool.nextRecord()) {
+            // A record whose file is missing or incomplete was reported by the split.
+            if (split.recordWritten(record->tag) &&
+                !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
+                result.succeeded = false;
+            }
+            pool.endRecord();
+        }
+        return result;
+    }
+
+    // Split side by side: each record whose file has its final name is
+    // analysed at once, its reports written while later records are split;
+    // what it prints is held until the split's text is out.
+    bool recordsSucceeded = true;
+    bool splitEnded = false;
+    CapturedOutput ahead;
+    const auto endSplit = [&] {
+        const FastaSplit split = parallel->finish(out.console);
+        splitEnded = true;
+        result.succeeded = !split.failed && heldRecords(split, file);
+        ahead.replay(out.console, out.summary);
+    };
+    // The progress line is drawn as the console goes: no record goes ahead.
+    const bool mayGoAhead = out.progressTerminal == nullptr;
     while (const PooledRecord* record = pool.nextRecord()) {
-        // A record whose file is missing or incomplete was reported by the split.
-        if (split.recordWritten(record->tag) &&
-            !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
-            result.succeeded = false;
+        if (!splitEnded && (!mayGoAhead || ahead.size() > kMostHeldAhead)) endSplit();
+        if (record->written) {
+            bool succeeded;
+            if (splitEnded) {
+                succeeded = analyseLoaded(pool, *record, settings, workers, out).succeeded;
+            } else {
+                const CaptureStandardError redirect(ahead);
+                const RunConsole heldOut{ahead.console(), nullptr, false,
+                                         out.summary != nullptr ? &ahead.summary() : nullptr, out.summaryOwnLine};
+                succeeded = analyseLoaded(pool, *record, settings, workers, heldOut).succeeded;
+            }
+            if (!succeeded) recordsSucceeded = false;
         }
         pool.endRecord();
     }
+    if (!splitEnded) endSplit();
+    if (!recordsSucceeded) result.succeeded = false;
     return result;
 }
 

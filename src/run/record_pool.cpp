@@ -1,6 +1,7 @@
 #include "run/record_pool.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -58,19 +59,36 @@ void PooledRecord::printLoad(std::ostream& out) const {
     out << text.substr(printed);
 }
 
-struct RecordPool::Slot {
+// The loading of a split's record from the bytes it writes: on the thread
+// that writes them.
+struct SplitLoad {
+    std::ostringstream console;
+    LoadOptions options;
+    std::optional<HeaderedBytesLoader> loader;
+};
+
+struct RecordPool::Slot : RecordBytes {
+    RecordPool& pool;
+    std::size_t serial = 0;
     PooledRecord record;
-    bool fileReady = true;  // its file is complete (or the split gave it up)
-    // Read from the bytes the split hands over (else from its file):
-    bool fromSplit = false;
-    std::uint64_t mostBytes = 0;     // letters it may hold at most (0: not known)
-    std::deque<std::string> chunks;  // bytes handed over and not yet read
-    bool splitWritten = false;       // once fileReady: its file is completely written
+    bool fromFile = false;  // loaded by the loading thread from its file
+    bool ended = true;      // a split's record: the split has ended it (its verdict is `record.written`)
+    std::unique_ptr<SplitLoad> load;  // while the split hands its bytes over
     const char* text = nullptr;  // its letters, once loading has kept some
     std::uint64_t ready = 0;     // letters at `text` that are final
     bool loaded = false;
-    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (taken ones, when not searched)
+    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (the taken ones, when not searched)
     std::uint64_t taken = 0;  // parts the workers took
+    std::uint64_t given = 0;  // parts handed to the caller (or dropped)
+    std::deque<std::optional<SearchedPart>> results;  // parts [given, taken): done, or in work
+    bool searchable = false;  // in the pool's searchable_
+
+    explicit Slot(RecordPool& owner) : pool(owner) {}
+
+    void bytes(std::string_view bytes) override {
+        if (load && load->loader && load->loader->ready()) load->loader->feed(bytes);
+    }
+    void end(bool complete) override { pool.splitBytesEnded(*this, complete); }
 };
 
 RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods)
@@ -109,108 +127,121 @@ void RecordPool::stopThreads() {
 }
 
 void RecordPool::add(std::size_t tag, InputFile file) {
-    auto slot = std::make_unique<Slot>();
+    auto slot = std::make_unique<Slot>(*this);
     slot->record.tag = tag;
     slot->record.file = std::move(file);
+    slot->fromFile = true;
     {
         std::lock_guard lock(mutex_);
+        slot->serial = slotsEnded_ + slots_.size();
+        if (!workerThreads_.empty()) fileLoads_.push_back(slot.get());
         slots_.push_back(std::move(slot));
     }
     wakeAll();
 }
 
-void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
-    auto slot = std::make_unique<Slot>();
+void RecordPool::recordFound(std::size_t index, const std::string& path) {
+    auto slot = std::make_unique<Slot>(*this);
     slot->record.tag = index;
     slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
-    slot->fileReady = false;
-    // With workers, the loading thread reads the bytes as the split hands
-    // them over; with none, the file once it is written.
-    slot->fromSplit = !workerThreads_.empty();
-    slot->mostBytes = mostBytes;
+    slot->ended = false;
+    std::lock_guard lock(mutex_);
+    slot->serial = slotsEnded_ + slots_.size();
+    if (!splitSeen_) {
+        splitSeen_ = true;
+        splitBase_ = slot->serial - index;
+    }
+    slots_.push_back(std::move(slot));
+}
+
+RecordBytes* RecordPool::recordBegun(std::size_t index, std::uint64_t mostBytes) {
+    // With no workers, each record is read from its file when it is asked for.
+    if (workerThreads_.empty()) return nullptr;
+    Slot* slot;
     {
         std::lock_guard lock(mutex_);
-        splitting_ = slot.get();
-        slots_.push_back(std::move(slot));
+        slot = &slotAt(splitBase_ + index);
     }
-    loaderWake_.notify_one();
-}
-
-void RecordPool::handOverSplitBytes(bool ended, bool written) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!splitBytes_.empty()) splitting_->chunks.push_back(std::move(splitBytes_));
-        if (ended) {
-            splitting_->fileReady = true;
-            splitting_->splitWritten = written;
-            // A file not written is never read: the caller skips the record.
-            if (!written) splitting_->record.status = LoadStatus::ReadFailed;
-            splitting_ = nullptr;
-        }
-    }
-    splitBytes_ = std::string();
-    loaderWake_.notify_one();
-}
-
-void RecordPool::recordBytes(std::string_view bytes) {
-    if (!splitting_->fromSplit) return;
-    // Handed over in large chunks: the split writes line by line.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    if (splitBytes_.empty()) splitBytes_.reserve(kChunk + 4096);
-    splitBytes_ += bytes;
-    if (splitBytes_.size() >= kChunk) handOverSplitBytes(false, false);
-}
-
-void RecordPool::recordEnded(bool written) { handOverSplitBytes(true, written); }
-
-void RecordPool::loadFromSplit(Slot& slot) {
-    PooledRecord& record = slot.record;
+    PooledRecord& record = slot->record;
     record.loadStart = millisecondsNow();
-    std::ostringstream console;
-    LoadOptions load;
-    load.shownAs = record.file.shownPath;
-    load.tell = keepLines(record, console);
-    load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
-        {
-            std::lock_guard lock(mutex_);
-            slot.text = text;
-            slot.ready = letters;
-        }
-        workerWake_.notify_one();
+    slot->load = std::make_unique<SplitLoad>();
+    SplitLoad& load = *slot->load;
+    load.options.shownAs = record.file.shownPath;
+    load.options.tell = keepLines(record, load.console);
+    load.options.onLetters = [this, slot](const char* text, std::uint64_t letters) {
+        lettersArrived(*slot, text, letters);
     };
-    HeaderedBytesLoader loader(slot.mostBytes != 0 ? slot.mostBytes : ~std::uint64_t{0}, load);
-    bool written = false;
-    for (;;) {
-        std::deque<std::string> chunks;
-        bool ended = false;
-        {
-            std::unique_lock lock(mutex_);
-            loaderWake_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
-            if (stopping_) return;
-            chunks.swap(slot.chunks);
-            ended = slot.fileReady;
-            written = slot.splitWritten;
-        }
-        if (loader.ready()) {
-            for (const std::string& chunk : chunks) loader.feed(chunk);
-        }
-        if (ended) break;
+    load.loader.emplace(mostBytes != 0 ? mostBytes : ~std::uint64_t{0}, load.options);
+    return slot;
+}
+
+void RecordPool::lettersArrived(Slot& slot, const char* text, std::uint64_t letters) {
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        slot.text = text;
+        slot.ready = letters;
+        wake = offerParts(slot);
     }
-    if (!written) {
-        // Never analysed (the split said why); letters told stay for the
+    if (wake) workerWake_.notify_one();
+}
+
+// On the split's thread: the record's bytes are all handed over.
+void RecordPool::splitBytesEnded(Slot& slot, bool complete) {
+    PooledRecord& record = slot.record;
+    SplitLoad& load = *slot.load;
+    if (complete && !load.loader->ready()) {
+        // No room for the text beside the split: the file is read once it
+        // has its name.
+        std::lock_guard lock(mutex_);
+        slot.fromFile = true;
+        return;
+    }
+    if (complete) {
+        record.status = load.loader->finish(record.file.path, record.sequence, load.console);
+        record.console = std::move(load.console).str();
+        if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+    } else {
+        // Never analysed (the split says why); letters told stay for the
         // parts already taken.
         record.status = LoadStatus::ReadFailed;
-        if (loader.ready()) record.sequence.text = loader.releaseText();
-        return;
+        if (load.loader->ready()) record.sequence.text = load.loader->releaseText();
     }
-    if (!loader.ready()) {
-        // No room for the text beside the split: the file is read instead.
-        loadRecord(slot, true);
-        return;
+    slot.load.reset();
+    finishLoad(slot);
+}
+
+// The record is loaded: its parts are known.
+void RecordPool::finishLoad(Slot& slot) {
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        slot.loaded = true;
+        slot.text = slot.record.sequence.text.get();
+        slot.parts = slot.record.searched() ? slot.record.partCount : slot.taken;
+        if (slot.fromFile) lettersAhead_ += slot.record.sequence.length;
+        wake = offerParts(slot);
+        if (callerWaiting_ && slot.ended && slot.serial == slotsEnded_) callerWake_.notify_one();
     }
-    record.status = loader.finish(record.file.path, record.sequence, console);
-    record.console = std::move(console).str();
-    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+    if (wake) workerWake_.notify_one();
+}
+
+void RecordPool::recordEnded(std::size_t index, bool written) {
+    std::lock_guard lock(mutex_);
+    Slot& slot = slotAt(splitBase_ + index);
+    slot.ended = true;
+    slot.record.written = written;
+    if (!written) {
+        // Never read nor analysed: the parts not yet taken are dropped.
+        slot.record.status = LoadStatus::ReadFailed;
+        slot.fromFile = false;
+        slot.loaded = true;
+        slot.parts = slot.taken;
+    } else if (slot.fromFile && !workerThreads_.empty()) {
+        fileLoads_.push_back(&slot);
+        loaderWake_.notify_one();
+    }
+    if (callerWaiting_ && slot.serial == slotsEnded_) callerWake_.notify_one();
 }
 
 void RecordPool::close() {
@@ -250,12 +281,7 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
     load.tell = keepLines(record, console);
     if (tellLetters) {
         load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
-            {
-                std::lock_guard lock(mutex_);
-                slot.text = text;
-                slot.ready = letters;
-            }
-            workerWake_.notify_one();
+            lettersArrived(slot, text, letters);
         };
     }
     record.status =
@@ -298,46 +324,17 @@ void RecordPool::loadLoop() {
             Slot* slot;
             {
                 std::unique_lock lock(mutex_);
-                const auto next = [&]() -> Slot* {
-                    return nextToLoad_ < slotsEnded_ + slots_.size() ? slots_[nextToLoad_ - slotsEnded_].get()
-                                                                     : nullptr;
-                };
-                // Records the split writes are read as they come, whatever
-                // the number ahead: the split waits for no one.
                 loaderWake_.wait(lock, [&] {
-                    const Slot* const coming = next();
-                    return stopping_ || (closed_ && coming == nullptr) ||
-                           (coming != nullptr &&
-                            (coming->fromSplit || (coming->fileReady && (recordsAhead_ == 0 ||
-                                                                         lettersAhead_ < lettersAheadWanted))));
+                    return stopping_ ||
+                           (!fileLoads_.empty() && (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted));
                 });
-                slot = next();
-                if (stopping_ || slot == nullptr) return;
-                ++nextToLoad_;
+                if (stopping_) return;
+                slot = fileLoads_.front();
+                fileLoads_.pop_front();
                 ++recordsAhead_;
-                if (!slot->fromSplit && slot->record.status != LoadStatus::Loaded) {
-                    // A file the split did not write.
-                    slot->loaded = true;
-                    slot->parts = 0;
-                    workerWake_.notify_one();
-                    callerWake_.notify_one();
-                    continue;
-                }
             }
-            if (slot->fromSplit) {
-                loadFromSplit(*slot);
-            } else {
-                loadRecord(*slot, true);
-            }
-            {
-                std::lock_guard lock(mutex_);
-                slot->loaded = true;
-                slot->text = slot->record.sequence.text.get();
-                slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
-                lettersAhead_ += slot->record.sequence.length;
-            }
-            workerWake_.notify_one();
-            callerWake_.notify_one();
+            loadRecord(*slot, true);
+            finishLoad(*slot);
         }
     } catch (...) {
         fail(std::current_exception());
@@ -350,42 +347,70 @@ bool RecordPool::mayTakePart() const {
     return waiting < kMostWaitingParts && bytesWaiting_ < kWaitingBytesPerWorker * workers_.search;
 }
 
+// Whether the workers may take a part of `slot` now: a whole part while it
+// is read, any part once it is.
+bool RecordPool::takeable(const Slot& slot) const {
+    if (slot.loaded) return slot.taken < slot.parts;
+    return (slot.taken + 1) * settings_.partLength <= slot.ready;
+}
+
+// Offers the record's next part to the workers when it may be taken; true
+// when a worker waits for one.
+bool RecordPool::offerParts(Slot& slot) {
+    if (slot.searchable || !takeable(slot)) return false;
+    slot.searchable = true;
+    searchable_.insert(slot.serial);
+    return idleWorkers_ > 0;
+}
+
+// The record whose part a worker takes next, or null: the earliest record
+// with a part to take. Parts wait for the caller only so far, except the
+// earliest part not yet taken of all, which the caller waits for first.
+RecordPool::Slot* RecordPool::pickPart() {
+    untakenFrom_ = std::max(untakenFrom_, slotsEnded_);
+    while (untakenFrom_ < slotsEnded_ + slots_.size()) {
+        const Slot& slot = slotAt(untakenFrom_);
+        if (!slot.loaded || slot.taken < slot.parts) break;
+        ++untakenFrom_;
+    }
+    while (!searchable_.empty()) {
+        const std::size_t serial = *searchable_.begin();
+        Slot& slot = slotAt(serial);
+        if (!takeable(slot)) {
+            searchable_.erase(searchable_.begin());
+            slot.searchable = false;
+            continue;
+        }
+        if (serial == untakenFrom_ || mayTakePart()) return &slot;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 void RecordPool::workLoop(unsigned worker) {
     const std::uint32_t partLength = settings_.partLength;
     try {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (stopping_) return;
-            // Records ended by the caller had all their parts taken.
-            if (searchRecord_ < slotsEnded_) {
-                searchRecord_ = slotsEnded_;
-                searchPart_ = 0;
-            }
-            if (searchRecord_ >= slotsEnded_ + slots_.size()) {
-                if (closed_) return;
+            Slot* const found = pickPart();
+            if (found == nullptr) {
+                ++idleWorkers_;
                 workerWake_.wait(lock);
+                --idleWorkers_;
                 continue;
             }
-            Slot& slot = *slots_[searchRecord_ - slotsEnded_];
-            if (slot.loaded && searchPart_ >= slot.parts) {
-                ++searchRecord_;
-                searchPart_ = 0;
-                continue;
+            Slot& slot = *found;
+            const std::uint64_t part = slot.taken++;
+            ++partsTaken_;
+            slot.results.emplace_back();
+            if (!takeable(slot)) {
+                searchable_.erase(slot.serial);
+                slot.searchable = false;
             }
-            // A part may be searched once its letters are all read: a whole
-            // part while the record is read, any part once it is.
-            const bool lettersThere = slot.loaded || (searchPart_ + 1) * partLength <= slot.ready;
-            if (!lettersThere || !mayTakePart()) {
-                workerWake_.wait(lock);
-                continue;
-            }
-            const std::uint64_t part = searchPart_++;
-            const std::uint64_t index = partsTaken_++;
-            ++slot.taken;
-            waiting_.emplace_back();
             // The workers are woken one at a time: each that takes a part
             // wakes the next, which looks for another.
-            workerWake_.notify_one();
+            if (idleWorkers_ > 0 && !searchable_.empty()) workerWake_.notify_one();
             const auto start = static_cast<std::uint32_t>(part * partLength);
             const std::uint32_t count =
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
@@ -398,9 +423,9 @@ void RecordPool::workLoop(unsigned worker) {
             SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
             const std::uint64_t bytes = bytesHeld(result);
             lock.lock();
-            waiting_[index - partsHanded_].emplace(std::move(result));
+            slot.results[part - slot.given].emplace(std::move(result));
             bytesWaiting_ += bytes;
-            callerWake_.notify_one();
+            if (callerWaiting_ && slot.serial == slotsEnded_ && part == slot.given) callerWake_.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -408,56 +433,58 @@ void RecordPool::workLoop(unsigned worker) {
 }
 
 PooledRecord* RecordPool::nextRecord() {
-    if (workerThreads_.empty()) {
-        std::unique_lock lock(mutex_);
-        if (slots_.empty()) return nullptr;
-        Slot& slot = *slots_.front();
-        lock.unlock();
-        // A record file the split did not write is not read.
-        if (slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
-        slot.loaded = true;
-        slot.parts = slot.record.partCount;
-        recordOpen_ = true;
-        partsGiven_ = 0;
-        return &slot.record;
-    }
     std::unique_lock lock(mutex_);
+    callerWaiting_ = true;
     callerWake_.wait(lock, [&] {
-        return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded);
+        return failure_ || (slots_.empty() && closed_) ||
+               (!slots_.empty() && slots_.front()->ended &&
+                (slots_.front()->loaded || workerThreads_.empty()));
     });
+    callerWaiting_ = false;
     throwIfFailed();
     if (slots_.empty()) return nullptr;
+    Slot& slot = *slots_.front();
     recordOpen_ = true;
-    partsGiven_ = 0;
-    return &slots_.front()->record;
+    if (workerThreads_.empty()) {
+        lock.unlock();
+        // A record file the split did not write is not read.
+        if (slot.record.written && slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
+        slot.loaded = true;
+        slot.parts = slot.record.searched() ? slot.record.partCount : 0;
+    }
+    return &slot.record;
 }
 
 SearchedPart RecordPool::nextPart() {
     Slot& slot = *slots_.front();
-    const std::uint64_t part = partsGiven_++;
     if (workerThreads_.empty()) {
+        const std::uint64_t part = slot.given++;
         const std::uint32_t partLength = settings_.partLength;
         const auto start = static_cast<std::uint32_t>(part * partLength);
         const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
         return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
     }
     std::unique_lock lock(mutex_);
-    callerWake_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
+    callerWaiting_ = true;
+    callerWake_.wait(lock, [&] { return failure_ || (!slot.results.empty() && slot.results.front().has_value()); });
+    callerWaiting_ = false;
     throwIfFailed();
-    SearchedPart result = std::move(*waiting_.front());
-    waiting_.pop_front();
+    SearchedPart result = std::move(*slot.results.front());
+    slot.results.pop_front();
+    ++slot.given;
     bytesWaiting_ -= bytesHeld(result);
     ++partsHanded_;
-    lock.unlock();
     // Room for one more part waiting.
-    workerWake_.notify_one();
+    const bool wake = idleWorkers_ > 0 && !searchable_.empty();
+    lock.unlock();
+    if (wake) workerWake_.notify_one();
     return result;
 }
 
 void RecordPool::endRecord() {
     if (!recordOpen_) return;
     if (!workerThreads_.empty()) {
-        while (partsGiven_ < slots_.front()->parts) nextPart();
+        while (slots_.front()->given < slots_.front()->parts) nextPart();
     }
     recordOpen_ = false;
     std::unique_ptr<Slot> ended;
@@ -466,11 +493,11 @@ void RecordPool::endRecord() {
         ended = std::move(slots_.front());
         slots_.pop_front();
         ++slotsEnded_;
-        if (!workerThreads_.empty()) {
+        if (ended->searchable) searchable_.erase(ended->serial);
+        if (!workerThreads_.empty() && ended->fromFile && ended->loaded) {
             lettersAhead_ -= ended->record.sequence.length;
             --recordsAhead_;
         }
     }
     loaderWake_.notify_one();
-    workerWake_.notify_one();
 }
