@@ -45,6 +45,14 @@ void CapturedOutput::tellLine(std::string_view line) {
     lines_.push_back({text_.size(), Kind::Told, std::string(line)});
 }
 
+std::string CapturedOutput::toldLines() const {
+    std::string told;
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Told) told += line.text;
+    }
+    return told;
+}
+
 void CapturedOutput::replay(std::ostream& console, std::ostream* summaryStream) {
     summary_.flush();
     const std::string_view text = text_;

@@ -29,6 +29,9 @@ public:
     // of the console text.
     void tellLine(std::string_view line);
 
+    // The lines told so far, one after the other.
+    std::string toldLines() const;
+
     // Bytes held, roughly.
     std::size_t size() const { return text_.size() + linesSize_; }
     bool empty() const { return text_.empty() && lines_.empty() && pendingSummary_.empty(); }
