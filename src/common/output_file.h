@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -124,7 +125,13 @@ inline constexpr std::size_t kWriteBlockSize = std::size_t{1} << 20;
 // (writeRaw) each time a block is full; what is left stays in `pending`.
 template <typename AppendItem>
 void writeItemsInBlocks(OutputFile& file, std::string& pending, std::uint32_t count, AppendItem appendItem) {
-    if (pending.capacity() < kWriteBlockSize) pending.reserve(kWriteBlockSize + kWriteBlockSize / 4);
+    // Room for a block at most, less for a few items: the parts of many
+    // short records have few repeats or none, and fresh memory for each
+    // would cost more than writing them.
+    constexpr std::size_t kRoughItemBytes = 128;
+    const std::size_t wanted = std::min(kWriteBlockSize + kWriteBlockSize / 4,
+                                        pending.size() + std::size_t{count} * kRoughItemBytes);
+    if (pending.capacity() < wanted) pending.reserve(wanted);
     for (std::uint32_t i = 0; i < count; ++i) {
         appendItem(pending, i);
         if (pending.size() >= kWriteBlockSize) {
