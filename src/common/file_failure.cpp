@@ -1,5 +1,7 @@
 #include "common/file_failure.h"
 
+#include "common/captured_output.h"
+
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,15 +21,23 @@ std::string fileFailureLine(std::string_view action, std::string_view path, std:
     return line;
 }
 
-void tellLine(std::string_view line) { std::cerr << line << std::flush; }
-
-void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason) {
-    tellLine(fileFailureLine(action, path, reason));
+void Teller::tell(std::string_view line) const {
+    if (capture_ != nullptr) {
+        capture_->tellLine(line);
+        return;
+    }
+    std::cerr << line << std::flush;
 }
 
-void tellNote(std::string_view text) {
+void tellLine(std::string_view line, Teller to) { to.tell(line); }
+
+void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason, Teller to) {
+    to.tell(fileFailureLine(action, path, reason));
+}
+
+void tellNote(std::string_view text, Teller to) {
     std::string line = "tandemscan: ";
     line += text;
     line += '\n';
-    std::cerr << line << std::flush;
+    to.tell(line);
 }

@@ -3,18 +3,37 @@
 #include <string>
 #include <string_view>
 
+class CapturedOutput;
+
+// Where lines for standard error go: standard error itself (a Teller made
+// with nothing), or the capture of work done ahead of its turn, which holds
+// each line in its place among that work's console text until the work's
+// turn comes (see CapturedOutput).
+class Teller {
+public:
+    Teller() = default;
+    explicit Teller(CapturedOutput& capture) : capture_(&capture) {}
+
+    // A whole line, line end included.
+    void tell(std::string_view line) const;
+
+private:
+    CapturedOutput* capture_ = nullptr;
+};
+
 // Beside the console's own message for a file that could not be used, one
 // line on standard error with the system's reason, e.g.
 //   "tandemscan: cannot create dir/x_Tandems.txt: Permission denied"
-// `action` says what failed ("open", "read", "create", "write").
-void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason);
+// `action` says what failed ("open", "read", "create", "write"). Each of
+// these lines goes where `to` says.
+void tellFileFailure(std::string_view action, std::string_view path, std::string_view reason, Teller to = {});
 // That line, with its line end, for whoever tells it later (see tellLine).
 std::string fileFailureLine(std::string_view action, std::string_view path, std::string_view reason);
 // A whole line, line end included, on standard error.
-void tellLine(std::string_view line);
+void tellLine(std::string_view line, Teller to = {});
 
 // The system's words for an errno value ("" for 0).
 std::string_view systemReason(int error);
 
 // One line on standard error: "tandemscan: " + `text`.
-void tellNote(std::string_view text);
+void tellNote(std::string_view text, Teller to = {});

@@ -109,18 +109,7 @@ void OutputFile::fail(int error) {
 }
 
 void OutputFile::drain() {
-    if (used_ == 0) return;
-    std::size_t done = 0;
-    while (fd_ >= 0 && !writeFailed_ && done < used_) {
-        const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            fail(errno);
-        } else if (n == 0) {
-            fail(EIO);
-        }
-    }
+    writeAll(buffer_.get(), used_);
     // A full buffer means a file larger than it: fewer, larger writes.
     if (used_ == capacity_ && capacity_ < kLargestBufferSize) {
         capacity_ *= 2;
@@ -129,8 +118,35 @@ void OutputFile::drain() {
     used_ = 0;
 }
 
+void OutputFile::writeAll(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (fd_ >= 0 && !writeFailed_ && done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            fail(errno);
+        } else if (n == 0) {
+            fail(EIO);
+        }
+    }
+}
+
+// A finished file waiting for its name holds no buffer: a split keeps many
+// of them at once.
+void OutputFile::releaseBuffer() {
+    buffer_.reset();
+    capacity_ = 0;
+}
+
 void OutputFile::writeRaw(std::string_view bytes) {
     if (fd_ < 0) return;
+    if (bytes.size() >= kLargestBufferSize / 2 && used_ + bytes.size() > capacity_) {
+        // A large piece goes to the file as it is, without a copy.
+        drain();
+        writeAll(bytes.data(), bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         if (used_ == capacity_) drain();
         std::size_t n = capacity_ - used_;
@@ -160,12 +176,27 @@ void OutputFile::removeTemporary() {
 }
 
 bool OutputFile::close() {
+    if (fd_ < 0 && !awaitsPublishing()) return !writeFailed_ && error_ == 0 && !isInput_;
+    return finishWriting() && publish();
+}
+
+bool OutputFile::finishWriting() {
     if (fd_ < 0) return !writeFailed_ && error_ == 0 && !isInput_;
     drain();
     if (::close(fd_) != 0 && !writeFailed_) fail(errno);
     fd_ = -1;
-    if (!writeFailed_ && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) fail(errno);
+    releaseBuffer();
     if (writeFailed_) {
+        removeTemporary();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::publish() {
+    if (!awaitsPublishing()) return !writeFailed_ && error_ == 0 && !isInput_;
+    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+        fail(errno);
         removeTemporary();
         return false;
     }
@@ -176,24 +207,27 @@ bool OutputFile::close() {
 }
 
 void OutputFile::abandon() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    used_ = 0;
-    removeTemporary();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        used_ = 0;
+        releaseBuffer();
+    }
+    if (!temporaryPath_.empty()) removeTemporary();
 }
 
-bool openOutput(OutputFile& file, const std::string& path, std::ostream& console, const FileIdentity& keepIntact) {
+bool openOutput(OutputFile& file, const std::string& path, std::ostream& console, const FileIdentity& keepIntact,
+                Teller tell) {
     if (file.open(path, keepIntact)) return true;
     console << fixedtext::kErrorOpeningOutput << path;
-    tellFileFailure("create", path, file.reason());
+    tellFileFailure("create", path, file.reason(), tell);
     return false;
 }
 
-bool closeOutput(OutputFile& file, std::ostream& console) {
+bool closeOutput(OutputFile& file, std::ostream& console, Teller tell) {
     if (!file.isOpen()) return !file.writeFailed();
     if (file.close()) return true;
     console << fixedtext::kErrorWriting << file.path();
-    tellFileFailure("write", file.path(), file.reason());
+    tellFileFailure("write", file.path(), file.reason(), tell);
     return false;
 }

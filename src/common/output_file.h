@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_failure.h"
+
 // The file that must never be replaced by an output: the input being read.
 struct FileIdentity {
     unsigned long long device = 0;
@@ -57,10 +59,24 @@ public:
     // Ends the file: everything buffered is written, and the file takes the
     // final name. False when anything since `open` did not reach the file
     // (the final name is then left as it was). Closing a file that is not
-    // open is true unless an open or write failed.
+    // open is true unless an open or write failed. The same as
+    // finishWriting, then publish.
     bool close();
 
-    // Drops the file: the final name is left as it was.
+    // The first half of close: everything buffered is written and the file
+    // closed, still under its temporary name, which no reader sees (the
+    // buffer goes back for the thread's next file). False when anything did
+    // not reach the file: the temporary is then removed.
+    bool finishWriting();
+    // The second half: the finished file takes its final name. False when
+    // it cannot (the temporary is then removed); true for a file that is
+    // not waiting for its name unless an open or write failed.
+    bool publish();
+    // Finished and waiting for publish.
+    bool awaitsPublishing() const { return fd_ < 0 && !temporaryPath_.empty(); }
+
+    // Drops the file, also one that awaits publishing: the final name is
+    // left as it was.
     void abandon();
 
     // True once a write failed (the file is incomplete).
@@ -78,6 +94,8 @@ private:
     static constexpr std::size_t kFirstBufferSize = std::size_t{64} << 10;
     static constexpr std::size_t kLargestBufferSize = std::size_t{1} << 20;
     void drain();
+    void writeAll(const char* data, std::size_t size);
+    void releaseBuffer();
     void fail(int error);
     void removeTemporary();
 
@@ -95,15 +113,15 @@ private:
 
 // Opens `file` at `path`. When it cannot be created, says so on `console`
 // ("\nError opening output file: " + path) and with its reason on standard
-// error, and returns false.
+// error (told to `tell`), and returns false.
 bool openOutput(OutputFile& file, const std::string& path, std::ostream& console,
-                const FileIdentity& keepIntact = {});
+                const FileIdentity& keepIntact = {}, Teller tell = {});
 
 // Closes `file`. When anything written to it did not reach the file, says so
 // on `console` ("\nError writing file: " + path) and with its reason on
-// standard error, and returns false. A file that is not open closes without
-// a word.
-bool closeOutput(OutputFile& file, std::ostream& console);
+// standard error (told to `tell`), and returns false. A file that is not
+// open closes without a word.
+bool closeOutput(OutputFile& file, std::ostream& console, Teller tell = {});
 
 // Text formatted for a file is handed over in blocks of about this size, so
 // that a part's report is never held whole in memory.

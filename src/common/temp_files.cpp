@@ -8,8 +8,9 @@ namespace tempfiles {
 namespace {
 
 // More than a run ever has open at once: the reports, a GRM file or a
-// picture, a record file.
-constexpr int kSlots = 64;
+// picture, and the record files a split writes side by side or keeps
+// waiting for their names (see ParallelFastaSplit).
+constexpr int kSlots = 1024;
 
 // A signal may arrive at any moment: only lock-free atomics are read there.
 std::atomic<const char*> slots[kSlots];

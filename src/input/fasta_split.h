@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_failure.h"
+
 // The record files a multi-record FASTA input was split into.
 struct FastaSplit {
     std::size_t count = 0;           // header lines of the input: one record each
@@ -31,30 +33,53 @@ struct FastaSplit {
 // distinct (see record_naming.h).
 std::string recordPathFromHeader(const FastaSplit& split, std::string_view headerLine, std::size_t recordNumber);
 
+// Takes the bytes of one record file as the split writes them, from one
+// thread at a time (the records of a parallel split come on several threads
+// at once, each record on one).
+class RecordBytes {
+public:
+    virtual ~RecordBytes() = default;
+    // The next bytes of the file, in order, its header line first, in
+    // pieces of up to about a megabyte.
+    virtual void bytes(std::string_view bytes) = 0;
+    // No more bytes come: `complete` when they were the whole record and its
+    // file was written, though not yet under its final name (see
+    // SplitListener::recordEnded).
+    virtual void end(bool complete) = 0;
+};
+
 // Told of each record file as the split writes it, so that its sequence can
 // be read from the very bytes written (see HeaderedBytesLoader).
 class SplitListener {
 public:
     virtual ~SplitListener() = default;
-    // Record `index` begins; its file at `path` was created. `mostBytes`:
-    // the input's bytes that can still come, at most (0: not known, for a
-    // compressed input).
-    virtual void recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) = 0;
-    // The next bytes of its file, in order, its header line first.
-    virtual void recordBytes(std::string_view bytes) = 0;
-    // Its file is completely written and closed (`written`), or it is not.
-    // For a compressed input the end of the split may still find the data
-    // damaged, and then no record counts as written (see
-    // FastaSplit::recordWritten).
-    virtual void recordEnded(bool written) = 0;
+    // In record order: record `index` was found, its file is to be `path`.
+    // Told of every record, also of one whose file cannot be made.
+    virtual void recordFound(std::size_t index, const std::string& path) = 0;
+    // Its file was created and its bytes follow, told to what this returns
+    // (null: no one wants them). `mostBytes`: the bytes that can still come
+    // at most (0: not known, for a compressed input).
+    virtual RecordBytes* recordBegun(std::size_t index, std::uint64_t mostBytes) = 0;
+    // In record order, once its bytes are told: its file is completely
+    // written under its final name (`written`), or it is not (also for a
+    // record that was never begun). For a compressed input the end of the
+    // split may still find the data damaged, and then no record counts as
+    // written (see FastaSplit::recordWritten); the verdicts of a plain
+    // input's split are final.
+    virtual void recordEnded(std::size_t index, bool written) = 0;
+    // After the last recordEnded of a parallel split: no record follows.
+    virtual void splitEnded() {}
 };
 
 // Splits the file `path` into one file per record, written to `directory`
 // (the input's folder, "" for the current one) as the record's identifier +
 // ".fasta", with CR LF after every line. Progress and every failure are
 // printed to `console`; the split goes on past a record file that cannot be
-// written. The input is read once, in large blocks. `shownAs` names the
-// input in messages ("" = its path). `listener`, when given, is told every
-// record file created.
+// written. The input is read once, in large blocks (a compressed one
+// decompressed on a thread of its own, a few blocks ahead, with `threads`
+// above 1). `shownAs` names the input in messages ("" = its path).
+// `listener`, when given, is told every record file. The lines for
+// standard error beside the failures go to `tell`.
 FastaSplit splitFastaFile(const std::string& path, const std::string& directory, std::ostream& console,
-                          const std::string& shownAs = "", SplitListener* listener = nullptr);
+                          const std::string& shownAs = "", SplitListener* listener = nullptr,
+                          unsigned threads = 1, Teller tell = {});

@@ -31,7 +31,7 @@ std::string grmFilePath(const std::string& inputPath, int keyLength) {
 }
 
 bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                  std::ostream& console, const FileIdentity& keepIntact) {
+                  std::ostream& console, const FileIdentity& keepIntact, Teller tell) {
     if (map.size > 0) map.counts[0] = 0;
     const std::uint32_t recordCount = grmRecordCount(map, maxLength);
 
@@ -39,7 +39,7 @@ bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::st
     const std::string path = grmFilePath(inputPath, map.keyLength);
     if (!file.open(path, keepIntact)) {
         console << fixedtext::kErrorOpeningGrmFile;
-        tellFileFailure("create", path, file.reason());
+        tellFileFailure("create", path, file.reason(), tell);
         return false;
     }
     // A record is at most CR LF, ten digits, a tab and ten digits; it is
@@ -55,5 +55,5 @@ bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::st
         end = putDecimal(end, map.counts[distance]);
         file.writeRaw({record, static_cast<std::size_t>(end - record)});
     }
-    return closeOutput(file, console);
+    return closeOutput(file, console, tell);
 }

@@ -28,4 +28,4 @@ std::string grmFilePath(const std::string& inputPath, int keyLength);
 // ("\nError writing file: " + path).
 // `keepIntact`: the input, which the file must never replace.
 bool writeGrmFile(DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                  std::ostream& console, const FileIdentity& keepIntact = {});
+                  std::ostream& console, const FileIdentity& keepIntact = {}, Teller tell = {});

@@ -39,10 +39,11 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
 }
 
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact) {
+                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact,
+                     Teller tell) {
     const std::string path = grmPicturePath(inputPath, map.keyLength);
     OutputFile file;
-    if (!openOutput(file, path, console, keepIntact)) return false;
+    if (!openOutput(file, path, console, keepIntact, tell)) return false;
     file.writeText(grmPicture(map, maxLength, title));
-    return closeOutput(file, console);
+    return closeOutput(file, console, tell);
 }

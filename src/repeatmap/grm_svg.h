@@ -23,4 +23,5 @@ std::string grmPicture(const DistanceHistogram& map, std::uint32_t maxLength, co
 // "\nError opening output file: " + path or "\nError writing file: " + path
 // on `console`, when the file cannot be created or completely written.
 bool writeGrmPicture(const DistanceHistogram& map, std::uint32_t maxLength, const std::string& inputPath,
-                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact = {});
+                     const std::string& title, std::ostream& console, const FileIdentity& keepIntact = {},
+                     Teller tell = {});

@@ -90,8 +90,8 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 }
 
 BedReport::BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console,
-                     const FileIdentity& keepIntact)
-    : ReportWriter(std::move(path), console, keepIntact), chrom_(std::move(chrom)), sequence_(sequence) {}
+                     const FileIdentity& keepIntact, Teller tell)
+    : ReportWriter(std::move(path), console, keepIntact, tell), chrom_(std::move(chrom)), sequence_(sequence) {}
 
 void BedReport::addPart(const PartRepeats& part) {
     if (!created()) return;

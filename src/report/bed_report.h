@@ -43,7 +43,7 @@ void appendBedRecord(std::string& out, std::string_view chrom, std::span<const R
 class BedReport final : public ReportWriter {
 public:
     BedReport(std::string path, std::string chrom, std::string_view sequence, std::ostream& console,
-              const FileIdentity& keepIntact = {});
+              const FileIdentity& keepIntact = {}, Teller tell = {});
     void addPart(const PartRepeats& part) override;
 
 private:

@@ -23,8 +23,8 @@ std::uint32_t HtmlReport::shownDistancesAtMost(std::uint32_t partLength) {
 
 HtmlReport::HtmlReport(std::string path, std::string_view inputPath, std::string_view header,
                        std::string_view sequence, const Settings& settings, std::int64_t startMilliseconds,
-                       std::ostream& console, const FileIdentity& keepIntact)
-    : ReportWriter(std::move(path), console, keepIntact),
+                       std::ostream& console, const FileIdentity& keepIntact, Teller tell)
+    : ReportWriter(std::move(path), console, keepIntact, tell),
       sequence_(sequence),
       softMask_(settings.softMask),
       keyLength_(settings.keyLength),

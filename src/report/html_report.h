@@ -28,7 +28,7 @@ public:
     // shows the time from `startMilliseconds` (the program's clock) to finish.
     HtmlReport(std::string path, std::string_view inputPath, std::string_view header, std::string_view sequence,
                const Settings& settings, std::int64_t startMilliseconds, std::ostream& console,
-               const FileIdentity& keepIntact = {});
+               const FileIdentity& keepIntact = {}, Teller tell = {});
 
     void addPart(const PartRepeats& part) override;
 

@@ -37,19 +37,22 @@ public:
 
     // Ends the report and closes its file. True when the whole report
     // reached its file.
-    virtual bool finish() { return closeOutput(file_, console_) && created_; }
+    virtual bool finish() { return closeOutput(file_, console_, tell_) && created_; }
 
     const std::string& path() const { return path_; }
 
 protected:
-    // `keepIntact`: the input, which the report must never replace.
-    ReportWriter(std::string path, std::ostream& console, const FileIdentity& keepIntact)
-        : console_(console), path_(std::move(path)), created_(openOutput(file_, path_, console_, keepIntact)) {}
+    // `keepIntact`: the input, which the report must never replace. `tell`:
+    // where its lines for standard error go.
+    ReportWriter(std::string path, std::ostream& console, const FileIdentity& keepIntact, Teller tell)
+        : console_(console), tell_(tell), path_(std::move(path)),
+          created_(openOutput(file_, path_, console_, keepIntact, tell_)) {}
 
     bool created() const { return created_; }
 
     OutputFile file_;
     std::ostream& console_;
+    Teller tell_;
 
 private:
     std::string path_;

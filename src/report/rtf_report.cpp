@@ -134,8 +134,8 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
 }
 
 RtfReport::RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console,
-                     const FileIdentity& keepIntact)
-    : ReportWriter(std::move(path), console, keepIntact), sequence_(sequence), softMask_(softMask) {
+                     const FileIdentity& keepIntact, Teller tell)
+    : ReportWriter(std::move(path), console, keepIntact, tell), sequence_(sequence), softMask_(softMask) {
     std::string header;
     appendRtfHeader(header);
     file_.writeRaw(header);

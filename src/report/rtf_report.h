@@ -35,7 +35,7 @@ void appendSoftMaskedRtfRecord(std::string& out, std::span<const RepeatCopy> cop
 class RtfReport final : public ReportWriter {
 public:
     RtfReport(std::string path, std::string_view sequence, bool softMask, std::ostream& console,
-              const FileIdentity& keepIntact = {});
+              const FileIdentity& keepIntact = {}, Teller tell = {});
     void addPart(const PartRepeats& part) override;
     bool finish() override;
 

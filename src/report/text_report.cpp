@@ -38,8 +38,8 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
 }
 
 TextReport::TextReport(std::string path, std::string_view sequence, std::ostream& console,
-                       const FileIdentity& keepIntact)
-    : ReportWriter(std::move(path), console, keepIntact), sequence_(sequence) {
+                       const FileIdentity& keepIntact, Teller tell)
+    : ReportWriter(std::move(path), console, keepIntact, tell), sequence_(sequence) {
     std::string header;
     appendTextHeader(header);
     file_.writeRaw(header);

@@ -26,7 +26,7 @@ void appendTextRecord(std::string& out, std::span<const RepeatCopy> copies, std:
 class TextReport final : public ReportWriter {
 public:
     TextReport(std::string path, std::string_view sequence, std::ostream& console,
-               const FileIdentity& keepIntact = {});
+               const FileIdentity& keepIntact = {}, Teller tell = {});
     void addPart(const PartRepeats& part) override;
 
 private:

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unistd.h>
 
+#include "common/captured_output.h"
 #include "common/clock.h"
 #include "common/file_failure.h"
 #include "common/fixed_texts.h"
@@ -17,6 +19,7 @@
 #include "input/fasta_split.h"
 #include "input/input_naming.h"
 #include "input/load_sequence.h"
+#include "input/parallel_split.h"
 #include "report/bed_report.h"
 #include "report/html_report.h"
 #include "report/rtf_report.h"
@@ -49,25 +52,27 @@ struct Reports {
 
 Reports openReports(const std::string& path, const std::string& namingPath, const std::string& outputNaming,
                     const SequenceData& sequence,
-                    const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console) {
+                    const Settings& settings, std::int64_t start, const FileIdentity& input, std::ostream& console,
+                    Teller tell) {
     const std::string base = reportBaseName(outputNaming);
     const std::string_view letters = sequence.letters();
     Reports reports;
     if (settings.writeRtf) {
         reports.rtf = std::make_unique<RtfReport>(base + std::string(kRtfReportSuffix), letters, settings.softMask,
-                                                  console, input);
+                                                  console, input, tell);
     }
     if (settings.writeTxt) {
-        reports.text = std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console, input);
+        reports.text =
+            std::make_unique<TextReport>(base + std::string(kTextReportSuffix), letters, console, input, tell);
     }
     if (settings.writeBed) {
         reports.bed = std::make_unique<BedReport>(base + std::string(kBedReportSuffix),
                                                   bedSequenceName(sequence.header, namingPath), letters, console,
-                                                  input);
+                                                  input, tell);
     }
     if (settings.writeHtml) {
         reports.html = std::make_unique<HtmlReport>(base + std::string(kHtmlReportSuffix), path, sequence.header,
-                                                    letters, settings, start, console, input);
+                                                    letters, settings, start, console, input, tell);
     }
     return reports;
 }
@@ -149,7 +154,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     const InputFile& file = record.file;
     const SequenceData& sequence = record.sequence;
     std::ostream& console = out.console;
-    record.printLoad(console);
+    record.printLoad(console, out.tell);
     const bool readable = record.status == LoadStatus::Loaded;
     AnalysisResult result;
     if (readable && sequence.moreRecords) {
@@ -168,7 +173,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     if (mapInSearch) countedMap = [&pool] { return pool.recordMap(); };
     if (readable) {
         maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
-                               settings.writeHtml, input, console, countedMap);
+                               settings.writeHtml, input, console, countedMap, out.tell);
         if (!maps.written) result.succeeded = false;
     } else {
         // Nothing to map: the announcements still stand where the maps would.
@@ -180,7 +185,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     std::vector<std::string> writtenFiles = std::move(maps.files);
     if (readable) {
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
-                                      record.loadStart, input, console);
+                                      record.loadStart, input, console, out.tell);
         const std::vector<ReportWriter*> writers = reports.all();
         counts = writeParts(pool, record, writers, settings.softMask, out);
         if (reports.html) {
@@ -206,12 +211,13 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
             }
         }
         if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
-            tellFileFailure("find a sequence letter in", file.shownPath, why);
+            tellFileFailure("find a sequence letter in", file.shownPath, why, out.tell);
             result.succeeded = false;
         } else if (counts.lowerCaseInvalid > 0) {
             tellNote(file.shownPath + ": " + std::to_string(counts.lowerCaseInvalid) +
                      " lower-case letters were read as invalid letters (and counted as A); "
-                     "\"-softmask\" reads a, c, g, t and n as bases");
+                     "\"-softmask\" reads a, c, g, t and n as bases",
+                     out.tell);
         }
     }
     console << fixedtext::kCalculationEnd;
@@ -247,34 +253,86 @@ AnalysisResult failedInput() {
     return result;
 }
 
+// A split that wrote no record from a file with content: nothing was
+// analysed, which is no success.
+bool heldRecords(const FastaSplit& split, const InputFile& file, Teller tell) {
+    std::error_code ignored;
+    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
+        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")", tell);
+        return false;
+    }
+    return true;
+}
+
+// Console text of records analysed while the split still runs is held for
+// after the split's own, up to this much; then the caller waits for the
+// split to end.
+constexpr std::size_t kMostHeldAhead = std::size_t{8} << 20;
+
 // Splits `file` into record files in `folderPrefix` and analyses each record
 // written completely.
 AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderPrefix, const Settings& settings,
                                const RunConsole& out) {
-    // Each record is loaded and searched while the split writes it; the
-    // records are analysed, and speak on the console, once the split has
-    // ended and told which of them stand.
+    // Each record is loaded and searched while the split writes it.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
     RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
-    const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
-    pool.close();
-    std::error_code ignored;
     AnalysisResult result;
-    result.succeeded = !split.failed;
-    // A file with content but no header line holds no record: nothing was
-    // analysed, which is no success.
-    if (!split.failed && split.count == 0 && std::filesystem::file_size(file.path, ignored) > 0) {
-        tellFileFailure("find a record in", file.shownPath, "it holds no header line (\">\")");
-        result.succeeded = false;
+    std::optional<ParallelFastaSplit> parallel;
+    if (pool.threaded()) {
+        parallel.emplace(file.path, folderPrefix, file.shownPath, &pool, workers.hardware, out.tell);
+        if (!parallel->begin(out.console)) parallel.reset();
     }
+    if (!parallel) {
+        // Split in order (a compressed input, or one worker): the records
+        // are analysed, and speak on the console, once the split has ended
+        // and told which of them stand.
+        const FastaSplit split =
+            splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool, workers.search, out.tell);
+        pool.close();
+        result.succeeded = !split.failed && heldRecords(split, file, out.tell);
+        while (const PooledRecord* record = pool.nextRecord()) {
+            // A record whose file is missing or incomplete was reported by the split.
+            if (split.recordWritten(record->tag) &&
+                !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
+                result.succeeded = false;
+            }
+            pool.endRecord();
+        }
+        return result;
+    }
+
+    // Split side by side: each record whose file has its final name is
+    // analysed at once, its reports written while later records are split;
+    // what it prints is held until the split's text is out.
+    bool recordsSucceeded = true;
+    bool splitEnded = false;
+    CapturedOutput ahead;
+    const auto endSplit = [&] {
+        const FastaSplit split = parallel->finish(out.console);
+        splitEnded = true;
+        result.succeeded = !split.failed && heldRecords(split, file, out.tell);
+        ahead.replay(out.console, out.summary, out.tell);
+    };
+    // The progress line is drawn as the console goes: no record goes ahead.
+    const bool mayGoAhead = out.progressTerminal == nullptr;
     while (const PooledRecord* record = pool.nextRecord()) {
-        // A record whose file is missing or incomplete was reported by the split.
-        if (split.recordWritten(record->tag) &&
-            !analyseLoaded(pool, *record, settings, workers, out).succeeded) {
-            result.succeeded = false;
+        if (!splitEnded && (!mayGoAhead || ahead.size() > kMostHeldAhead)) endSplit();
+        if (record->written) {
+            bool succeeded;
+            if (splitEnded) {
+                succeeded = analyseLoaded(pool, *record, settings, workers, out).succeeded;
+            } else {
+                const RunConsole heldOut{ahead.console(), nullptr, false,
+                                         out.summary != nullptr ? &ahead.summary() : nullptr, out.summaryOwnLine,
+                                         Teller(ahead)};
+                succeeded = analyseLoaded(pool, *record, settings, workers, heldOut).succeeded;
+            }
+            if (!succeeded) recordsSucceeded = false;
         }
         pool.endRecord();
     }
+    if (!splitEnded) endSplit();
+    if (!recordsSucceeded) result.succeeded = false;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "run/record_pool.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -54,22 +55,30 @@ std::function<void(std::string_view)> keepLines(PooledRecord& record, std::ostri
 
 }  // namespace
 
-void PooledRecord::printLoad(std::ostream& out) const {
+void PooledRecord::printLoad(std::ostream& out, Teller tell) const {
     const std::string_view text = console;
     std::size_t printed = 0;
     for (const auto& [place, line] : errorLines) {
         out << text.substr(printed, place - printed) << std::flush;
-        tellLine(line);
+        tell.tell(line);
         printed = place;
     }
     out << text.substr(printed);
 }
 
+// The loading of a split's record from the bytes it writes: on the thread
+// that writes them.
+struct SplitLoad {
+    std::ostringstream console;
+    LoadOptions options;
+    std::optional<HeaderedBytesLoader> loader;
+};
+
 // The repeat map of one record as its parts are counted.
 struct RecordPool::SlotMap {
     SlotMap(int keyLength, unsigned workers) : join(keyLength), tallies(workers) {}
 
-    std::uint64_t taken = 0;   // parts taken for the map, in order
+    std::uint64_t taken = 0;   // parts taken for the map, in order (never fewer than the search took)
     std::uint64_t joined = 0;  // parts handed to the join, in order
     bool joining = false;      // a worker is joining a part
     unsigned busy = 0;         // workers counting or joining its parts
@@ -79,20 +88,37 @@ struct RecordPool::SlotMap {
     std::vector<std::uint64_t> invalidParts;  // parts that hold invalid letters, in any order
 };
 
-struct RecordPool::Slot {
+// What a worker takes next: a part of `slot` to search (and to count for its
+// map too), or its map's next part alone.
+struct RecordPool::Pick {
+    RecordPool::Slot* slot = nullptr;
+    bool mapOnly = false;
+    bool mapToo = false;
+};
+
+struct RecordPool::Slot : RecordBytes {
+    RecordPool& pool;
+    std::size_t serial = 0;
     PooledRecord record;
     std::unique_ptr<SlotMap> map;  // when the search counts the map
-    bool fileReady = true;  // its file is complete (or the split gave it up)
-    // Read from the bytes the split hands over (else from its file):
-    bool fromSplit = false;
-    std::uint64_t mostBytes = 0;     // letters it may hold at most (0: not known)
-    std::deque<std::string> chunks;  // bytes handed over and not yet read
-    bool splitWritten = false;       // once fileReady: its file is completely written
+    bool fromFile = false;  // loaded by the loading thread from its file
+    bool ended = true;      // a split's record: the split has ended it (its verdict is `record.written`)
+    std::unique_ptr<SplitLoad> load;  // while the split hands its bytes over
     const char* text = nullptr;  // its letters, once loading has kept some
     std::uint64_t ready = 0;     // letters at `text` that are final
     bool loaded = false;
-    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (taken ones, when not searched)
+    std::uint64_t parts = 0;  // once loaded: its parts in the workers' order (the taken ones, when not searched)
     std::uint64_t taken = 0;  // parts the workers took
+    std::uint64_t given = 0;  // parts handed to the caller (or dropped)
+    std::deque<std::optional<SearchedPart>> results;  // parts [given, taken): done, or in work
+    bool searchable = false;  // in the pool's searchable_
+
+    explicit Slot(RecordPool& owner) : pool(owner) {}
+
+    void bytes(std::string_view bytes) override {
+        if (load && load->loader && load->loader->ready()) load->loader->feed(bytes);
+    }
+    void end(bool complete) override { pool.splitBytesEnded(*this, complete); }
 };
 
 RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap)
@@ -105,7 +131,10 @@ RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool want
         for (RepeatSearch& search : searches_) search.keepFirstPositions(true);
     }
     if (workers_.search > 1) startThreads();
-    if (workerThreads_.empty()) mapInSearch_ = false;
+    if (workerThreads_.empty()) {
+        mapInSearch_ = false;
+        mapTailLetters_ = 0;
+    }
 }
 
 RecordPool::~RecordPool() { stopThreads(); }
@@ -139,110 +168,123 @@ void RecordPool::stopThreads() {
 }
 
 void RecordPool::add(std::size_t tag, InputFile file) {
-    auto slot = std::make_unique<Slot>();
+    auto slot = std::make_unique<Slot>(*this);
     slot->record.tag = tag;
     slot->record.file = std::move(file);
+    slot->fromFile = true;
     if (mapInSearch_) slot->map = newSlotMap();
     {
         std::lock_guard lock(mutex_);
+        slot->serial = slotsEnded_ + slots_.size();
+        if (!workerThreads_.empty()) fileLoads_.push_back(slot.get());
         slots_.push_back(std::move(slot));
     }
     wakeAll();
 }
 
-void RecordPool::recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) {
-    auto slot = std::make_unique<Slot>();
+void RecordPool::recordFound(std::size_t index, const std::string& path) {
+    auto slot = std::make_unique<Slot>(*this);
     slot->record.tag = index;
-    if (mapInSearch_) slot->map = newSlotMap();
     slot->record.file = InputFile{path, path, path, InputKind::SingleSequence, ""};
-    slot->fileReady = false;
-    // With workers, the loading thread reads the bytes as the split hands
-    // them over; with none, the file once it is written.
-    slot->fromSplit = !workerThreads_.empty();
-    slot->mostBytes = mostBytes;
+    slot->ended = false;
+    if (mapInSearch_) slot->map = newSlotMap();
+    std::lock_guard lock(mutex_);
+    slot->serial = slotsEnded_ + slots_.size();
+    if (!splitSeen_) {
+        splitSeen_ = true;
+        splitBase_ = slot->serial - index;
+    }
+    slots_.push_back(std::move(slot));
+}
+
+RecordBytes* RecordPool::recordBegun(std::size_t index, std::uint64_t mostBytes) {
+    // With no workers, each record is read from its file when it is asked for.
+    if (workerThreads_.empty()) return nullptr;
+    Slot* slot;
     {
         std::lock_guard lock(mutex_);
-        splitting_ = slot.get();
-        slots_.push_back(std::move(slot));
+        slot = &slotAt(splitBase_ + index);
     }
-    loaderWake_.notify_one();
-}
-
-void RecordPool::handOverSplitBytes(bool ended, bool written) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!splitBytes_.empty()) splitting_->chunks.push_back(std::move(splitBytes_));
-        if (ended) {
-            splitting_->fileReady = true;
-            splitting_->splitWritten = written;
-            // A file not written is never read: the caller skips the record.
-            if (!written) splitting_->record.status = LoadStatus::ReadFailed;
-            splitting_ = nullptr;
-        }
-    }
-    splitBytes_ = std::string();
-    loaderWake_.notify_one();
-}
-
-void RecordPool::recordBytes(std::string_view bytes) {
-    if (!splitting_->fromSplit) return;
-    // Handed over in large chunks: the split writes line by line.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    if (splitBytes_.empty()) splitBytes_.reserve(kChunk + 4096);
-    splitBytes_ += bytes;
-    if (splitBytes_.size() >= kChunk) handOverSplitBytes(false, false);
-}
-
-void RecordPool::recordEnded(bool written) { handOverSplitBytes(true, written); }
-
-void RecordPool::loadFromSplit(Slot& slot) {
-    PooledRecord& record = slot.record;
+    PooledRecord& record = slot->record;
     record.loadStart = millisecondsNow();
-    std::ostringstream console;
-    LoadOptions load;
-    load.shownAs = record.file.shownPath;
-    load.tell = keepLines(record, console);
-    load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
-        {
-            std::lock_guard lock(mutex_);
-            slot.text = text;
-            slot.ready = letters;
-        }
-        workerWake_.notify_one();
+    slot->load = std::make_unique<SplitLoad>();
+    SplitLoad& load = *slot->load;
+    load.options.shownAs = record.file.shownPath;
+    load.options.tell = keepLines(record, load.console);
+    load.options.onLetters = [this, slot](const char* text, std::uint64_t letters) {
+        lettersArrived(*slot, text, letters);
     };
-    HeaderedBytesLoader loader(slot.mostBytes != 0 ? slot.mostBytes : ~std::uint64_t{0}, load);
-    bool written = false;
-    for (;;) {
-        std::deque<std::string> chunks;
-        bool ended = false;
-        {
-            std::unique_lock lock(mutex_);
-            loaderWake_.wait(lock, [&] { return stopping_ || !slot.chunks.empty() || slot.fileReady; });
-            if (stopping_) return;
-            chunks.swap(slot.chunks);
-            ended = slot.fileReady;
-            written = slot.splitWritten;
-        }
-        if (loader.ready()) {
-            for (const std::string& chunk : chunks) loader.feed(chunk);
-        }
-        if (ended) break;
+    load.loader.emplace(mostBytes != 0 ? mostBytes : ~std::uint64_t{0}, load.options);
+    return slot;
+}
+
+void RecordPool::lettersArrived(Slot& slot, const char* text, std::uint64_t letters) {
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        slot.text = text;
+        slot.ready = letters;
+        wake = offerParts(slot);
     }
-    if (!written) {
-        // Never analysed (the split said why); letters told stay for the
+    if (wake) workerWake_.notify_one();
+}
+
+// On the split's thread: the record's bytes are all handed over.
+void RecordPool::splitBytesEnded(Slot& slot, bool complete) {
+    PooledRecord& record = slot.record;
+    SplitLoad& load = *slot.load;
+    if (complete && !load.loader->ready()) {
+        // No room for the text beside the split: the file is read once it
+        // has its name.
+        std::lock_guard lock(mutex_);
+        slot.fromFile = true;
+        return;
+    }
+    if (complete) {
+        record.status = load.loader->finish(record.file.path, record.sequence, load.console);
+        record.console = std::move(load.console).str();
+        if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+    } else {
+        // Never analysed (the split says why); letters told stay for the
         // parts already taken.
         record.status = LoadStatus::ReadFailed;
-        if (loader.ready()) record.sequence.text = loader.releaseText();
-        return;
+        if (load.loader->ready()) record.sequence.text = load.loader->releaseText();
     }
-    if (!loader.ready()) {
-        // No room for the text beside the split: the file is read instead.
-        loadRecord(slot, true);
-        return;
+    slot.load.reset();
+    finishLoad(slot);
+}
+
+// The record is loaded: its parts are known.
+void RecordPool::finishLoad(Slot& slot) {
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        slot.loaded = true;
+        slot.text = slot.record.sequence.text.get();
+        slot.parts = slot.record.searched() ? slot.record.partCount : slot.taken;
+        if (slot.fromFile) lettersAhead_ += slot.record.sequence.length;
+        wake = offerParts(slot);
+        if (callerWaiting_ && slot.ended && slot.serial == slotsEnded_) callerWake_.notify_one();
     }
-    record.status = loader.finish(record.file.path, record.sequence, console);
-    record.console = std::move(console).str();
-    if (record.searched()) record.partCount = std::uint64_t{record.sequence.length} / settings_.partLength + 1;
+    if (wake) workerWake_.notify_one();
+}
+
+void RecordPool::recordEnded(std::size_t index, bool written) {
+    std::lock_guard lock(mutex_);
+    Slot& slot = slotAt(splitBase_ + index);
+    slot.ended = true;
+    slot.record.written = written;
+    if (!written) {
+        // Never read nor analysed: the parts not yet taken are dropped.
+        slot.record.status = LoadStatus::ReadFailed;
+        slot.fromFile = false;
+        slot.loaded = true;
+        slot.parts = slot.taken;
+    } else if (slot.fromFile && !workerThreads_.empty()) {
+        fileLoads_.push_back(&slot);
+        loaderWake_.notify_one();
+    }
+    if (callerWaiting_ && slot.serial == slotsEnded_) callerWake_.notify_one();
 }
 
 void RecordPool::close() {
@@ -282,12 +324,7 @@ void RecordPool::loadRecord(Slot& slot, bool tellLetters) {
     load.tell = keepLines(record, console);
     if (tellLetters) {
         load.onLetters = [this, &slot](const char* text, std::uint64_t letters) {
-            {
-                std::lock_guard lock(mutex_);
-                slot.text = text;
-                slot.ready = letters;
-            }
-            workerWake_.notify_one();
+            lettersArrived(slot, text, letters);
         };
     }
     record.status =
@@ -330,46 +367,17 @@ void RecordPool::loadLoop() {
             Slot* slot;
             {
                 std::unique_lock lock(mutex_);
-                const auto next = [&]() -> Slot* {
-                    return nextToLoad_ < slotsEnded_ + slots_.size() ? slots_[nextToLoad_ - slotsEnded_].get()
-                                                                     : nullptr;
-                };
-                // Records the split writes are read as they come, whatever
-                // the number ahead: the split waits for no one.
                 loaderWake_.wait(lock, [&] {
-                    const Slot* const coming = next();
-                    return stopping_ || (closed_ && coming == nullptr) ||
-                           (coming != nullptr &&
-                            (coming->fromSplit || (coming->fileReady && (recordsAhead_ == 0 ||
-                                                                         lettersAhead_ < lettersAheadWanted))));
+                    return stopping_ ||
+                           (!fileLoads_.empty() && (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted));
                 });
-                slot = next();
-                if (stopping_ || slot == nullptr) return;
-                ++nextToLoad_;
+                if (stopping_) return;
+                slot = fileLoads_.front();
+                fileLoads_.pop_front();
                 ++recordsAhead_;
-                if (!slot->fromSplit && slot->record.status != LoadStatus::Loaded) {
-                    // A file the split did not write.
-                    slot->loaded = true;
-                    slot->parts = 0;
-                    workerWake_.notify_one();
-                    callerWake_.notify_one();
-                    continue;
-                }
             }
-            if (slot->fromSplit) {
-                loadFromSplit(*slot);
-            } else {
-                loadRecord(*slot, true);
-            }
-            {
-                std::lock_guard lock(mutex_);
-                slot->loaded = true;
-                slot->text = slot->record.sequence.text.get();
-                slot->parts = slot->record.searched() ? slot->record.partCount : slot->taken;
-                lettersAhead_ += slot->record.sequence.length;
-            }
-            workerWake_.notify_one();
-            callerWake_.notify_one();
+            loadRecord(*slot, true);
+            finishLoad(*slot);
         }
     } catch (...) {
         fail(std::current_exception());
@@ -382,100 +390,140 @@ bool RecordPool::mayTakePart() const {
     return waiting < kMostWaitingParts && bytesWaiting_ < kWaitingBytesPerWorker * workers_.search;
 }
 
+// Whether all letters of `part` are read: a whole part while the record is
+// read (with the few letters after it that the map's windows reach into),
+// any part once it is.
+bool RecordPool::lettersThere(const Slot& slot, std::uint64_t part) const {
+    return slot.loaded || (part + 1) * settings_.partLength + mapTailLetters_ <= slot.ready;
+}
+
+// Whether the workers may take a part of `slot` now.
+bool RecordPool::takeable(const Slot& slot) const {
+    if (slot.loaded) return slot.taken < slot.parts;
+    return lettersThere(slot, slot.taken);
+}
+
+// Offers the record's next part to the workers when it may be taken; true
+// when a worker waits for one.
+bool RecordPool::offerParts(Slot& slot) {
+    if (slot.searchable || !takeable(slot)) return false;
+    slot.searchable = true;
+    searchable_.insert(slot.serial);
+    return idleWorkers_ > 0;
+}
+
+namespace {
+
+// The map of `slot` while it is counted: not for a record that proved not
+// to be searched.
+template <typename SlotType>
+auto* countedMapOf(SlotType& slot) {
+    return slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get() : nullptr;
+}
+
+}  // namespace
+
+// What a worker takes next, if anything: the next part of the earliest
+// record with one to take. Parts wait for the caller only so far; beyond
+// that, the caller's next part is taken once the caller may take it (every
+// part taken before it handed over, its map complete), and while the caller
+// waits for a map the earliest record's map is counted ahead of its search.
+RecordPool::Pick RecordPool::pickPart() {
+    const bool room = mayTakePart();
+    for (auto at = searchable_.begin(); at != searchable_.end();) {
+        Slot& slot = slotAt(*at);
+        if (!takeable(slot)) {
+            at = searchable_.erase(at);
+            slot.searchable = false;
+            continue;
+        }
+        SlotMap* const map = countedMapOf(slot);
+        const bool mapRoom =
+            map != nullptr && map->taken - map->joined < kMapPartsAheadPerWorker * workers_.search;
+        const bool mapToo = map != nullptr && slot.taken == map->taken;
+        const bool callersNext = slot.serial == slotsEnded_ && slot.taken == slot.given &&
+                                 (map == nullptr || mapComplete(slot));
+        if (room || callersNext) {
+            if (!mapToo || mapRoom) return {&slot, false, mapToo};
+            // Its map is as far ahead of the join as it may be: later records meanwhile.
+            ++at;
+            continue;
+        }
+        if (map != nullptr && mapRoom && (!slot.loaded || map->taken < slot.parts) && lettersThere(slot, map->taken)) {
+            return {&slot, true, false};
+        }
+        return {};
+    }
+    return {};
+}
+
 void RecordPool::workLoop(unsigned worker) {
     const std::uint32_t partLength = settings_.partLength;
     try {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (stopping_) return;
-            // Records ended by the caller had all their parts taken.
-            if (searchRecord_ < slotsEnded_) {
-                searchRecord_ = slotsEnded_;
-                searchPart_ = 0;
-            }
-            if (searchRecord_ >= slotsEnded_ + slots_.size()) {
-                if (closed_) return;
+            const Pick pick = pickPart();
+            if (pick.slot == nullptr) {
+                ++idleWorkers_;
                 workerWake_.wait(lock);
+                --idleWorkers_;
                 continue;
             }
-            Slot& slot = *slots_[searchRecord_ - slotsEnded_];
-            if (slot.loaded && searchPart_ >= slot.parts) {
-                ++searchRecord_;
-                searchPart_ = 0;
-                continue;
-            }
-            // A part may be searched once its letters are all read: a whole
-            // part while the record is read (with the few letters after it
-            // that the map's windows reach into), any part once it is.
-            const auto lettersThere = [&](std::uint64_t part) {
-                return slot.loaded || (part + 1) * partLength + mapTailLetters_ <= slot.ready;
-            };
-            if (!lettersThere(searchPart_)) {
-                workerWake_.wait(lock);
-                continue;
-            }
-            // The map of a record that proved not to be searched is not counted.
-            SlotMap* const map = slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get()
-                                                                                                  : nullptr;
-            const bool mapRoom =
-                map != nullptr && map->taken - map->joined < kMapPartsAheadPerWorker * workers_.search;
-            const bool mapToo = map != nullptr && searchPart_ == map->taken;
-            const bool roomForResult = mayTakePart();
+            Slot& slot = *pick.slot;
+            SlotMap* const map = slot.map.get();
             // Letters the map may read past a part: all there are, or those
-            // read so far (the length is the loader's until it is loaded).
+            // read so far.
             const std::uint64_t available = slot.loaded ? slot.record.sequence.length : slot.ready;
-            if (!roomForResult || (mapToo && !mapRoom)) {
-                // No room for one more result: the parts after the last one
-                // counted are counted for the map alone, so that the map is
+            const char* const text = slot.text;
+            if (pick.mapOnly) {
+                // No room for one more result: the part after the last one
+                // counted is counted for the map alone, so that the map is
                 // complete before the caller takes the results.
-                const std::uint64_t mapPart = map != nullptr ? map->taken : 0;
-                if (roomForResult || !mapRoom || (slot.loaded && mapPart >= slot.parts) || !lettersThere(mapPart)) {
-                    workerWake_.wait(lock);
-                    continue;
-                }
-                ++map->taken;
+                const std::uint64_t part = map->taken++;
                 ++map->busy;
-                workerWake_.notify_one();
+                if (idleWorkers_ > 0) workerWake_.notify_one();
                 const std::uint32_t count =
-                    slot.loaded && mapPart + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-                const char* const text = slot.text;
+                    slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
                 lock.unlock();
                 const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength,
                                             settings_.softMask};
                 std::string messages;
-                searches_[worker].indexShortKeys(text + mapPart * partLength, count, search, messages);
-                countMapPart(worker, slot, mapPart, text, available, count, !messages.empty());
+                searches_[worker].indexShortKeys(text + part * partLength, count, search, messages);
+                countMapPart(worker, slot, part, text, available, count, !messages.empty());
                 lock.lock();
                 continue;
             }
-            const std::uint64_t part = searchPart_++;
-            const std::uint64_t index = partsTaken_++;
-            ++slot.taken;
-            waiting_.emplace_back();
-            if (mapToo) {
+            const std::uint64_t part = slot.taken++;
+            ++partsTaken_;
+            slot.results.emplace_back();
+            if (pick.mapToo) {
                 ++map->taken;
                 ++map->busy;
             }
+            if (!takeable(slot)) {
+                searchable_.erase(slot.serial);
+                slot.searchable = false;
+            }
             // The workers are woken one at a time: each that takes a part
             // wakes the next, which looks for another.
-            workerWake_.notify_one();
+            if (idleWorkers_ > 0 && !searchable_.empty()) workerWake_.notify_one();
             const auto start = static_cast<std::uint32_t>(part * partLength);
             const std::uint32_t count =
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-            const char* const letters = slot.text + start;
-            const char* const text = slot.text;
+            const char* const letters = text + start;
             const bool searched = !slot.loaded || slot.record.searched();
             const std::string_view whole =
-                slot.loaded ? std::string_view(slot.text, slot.record.sequence.length) : std::string_view();
+                slot.loaded ? std::string_view(text, slot.record.sequence.length) : std::string_view();
             lock.unlock();
             // The parts of a record that proved unreadable are dropped unsearched.
             SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
-            if (mapToo) countMapPart(worker, slot, part, text, available, count, !result.messages.empty());
+            if (pick.mapToo) countMapPart(worker, slot, part, text, available, count, !result.messages.empty());
             const std::uint64_t bytes = bytesHeld(result);
             lock.lock();
-            waiting_[index - partsHanded_].emplace(std::move(result));
+            slot.results[part - slot.given].emplace(std::move(result));
             bytesWaiting_ += bytes;
-            callerWake_.notify_one();
+            if (callerWaiting_ && slot.serial == slotsEnded_ && part == slot.given) callerWake_.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -517,7 +565,8 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
                              [&tally](std::uint32_t distance) { tally.add(distance); });
                 lock.lock();
                 spareEnds_.push_back(std::move(next));
-                workerWake_.notify_one();  // room for one more part ahead of the join
+                // Room for one more part ahead of the join.
+                if (idleWorkers_ > 0) workerWake_.notify_one();
             }
             map.joining = false;
         }
@@ -525,11 +574,11 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
         if (!lock.owns_lock()) lock.lock();
         map.joining = false;
         --map.busy;
-        callerWake_.notify_one();
+        if (callerWaiting_) callerWake_.notify_one();
         throw;
     }
     --map.busy;
-    callerWake_.notify_one();
+    if (callerWaiting_) callerWake_.notify_one();
 }
 
 std::unique_ptr<RecordPool::SlotMap> RecordPool::newSlotMap() const {
@@ -544,8 +593,12 @@ CountedMap RecordPool::recordMap() {
     Slot& slot = *slots_.front();
     {
         std::unique_lock lock(mutex_);
+        callerWaiting_ = true;
         callerWake_.wait(lock, [&] { return failure_ || mapComplete(slot); });
+        callerWaiting_ = false;
         throwIfFailed();
+        // The caller may take its parts now, whatever waits.
+        if (idleWorkers_ > 0) workerWake_.notify_one();
     }
     SlotMap& map = *slot.map;
     std::vector<const DistanceTally*> tallies;
@@ -565,56 +618,58 @@ CountedMap RecordPool::recordMap() {
 }
 
 PooledRecord* RecordPool::nextRecord() {
-    if (workerThreads_.empty()) {
-        std::unique_lock lock(mutex_);
-        if (slots_.empty()) return nullptr;
-        Slot& slot = *slots_.front();
-        lock.unlock();
-        // A record file the split did not write is not read.
-        if (slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
-        slot.loaded = true;
-        slot.parts = slot.record.partCount;
-        recordOpen_ = true;
-        partsGiven_ = 0;
-        return &slot.record;
-    }
     std::unique_lock lock(mutex_);
+    callerWaiting_ = true;
     callerWake_.wait(lock, [&] {
-        return failure_ || (slots_.empty() && closed_) || (!slots_.empty() && slots_.front()->loaded);
+        return failure_ || (slots_.empty() && closed_) ||
+               (!slots_.empty() && slots_.front()->ended &&
+                (slots_.front()->loaded || workerThreads_.empty()));
     });
+    callerWaiting_ = false;
     throwIfFailed();
     if (slots_.empty()) return nullptr;
+    Slot& slot = *slots_.front();
     recordOpen_ = true;
-    partsGiven_ = 0;
-    return &slots_.front()->record;
+    if (workerThreads_.empty()) {
+        lock.unlock();
+        // A record file the split did not write is not read.
+        if (slot.record.written && slot.record.status == LoadStatus::Loaded) loadRecord(slot, false);
+        slot.loaded = true;
+        slot.parts = slot.record.searched() ? slot.record.partCount : 0;
+    }
+    return &slot.record;
 }
 
 SearchedPart RecordPool::nextPart() {
     Slot& slot = *slots_.front();
-    const std::uint64_t part = partsGiven_++;
     if (workerThreads_.empty()) {
+        const std::uint64_t part = slot.given++;
         const std::uint32_t partLength = settings_.partLength;
         const auto start = static_cast<std::uint32_t>(part * partLength);
         const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
         return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
     }
     std::unique_lock lock(mutex_);
-    callerWake_.wait(lock, [&] { return failure_ || (!waiting_.empty() && waiting_.front().has_value()); });
+    callerWaiting_ = true;
+    callerWake_.wait(lock, [&] { return failure_ || (!slot.results.empty() && slot.results.front().has_value()); });
+    callerWaiting_ = false;
     throwIfFailed();
-    SearchedPart result = std::move(*waiting_.front());
-    waiting_.pop_front();
+    SearchedPart result = std::move(*slot.results.front());
+    slot.results.pop_front();
+    ++slot.given;
     bytesWaiting_ -= bytesHeld(result);
     ++partsHanded_;
+    // Room for one more part waiting (or, with none, the caller's next part).
+    const bool wake = idleWorkers_ > 0 && !searchable_.empty();
     lock.unlock();
-    // Room for one more part waiting.
-    workerWake_.notify_one();
+    if (wake) workerWake_.notify_one();
     return result;
 }
 
 void RecordPool::endRecord() {
     if (!recordOpen_) return;
     if (!workerThreads_.empty()) {
-        while (partsGiven_ < slots_.front()->parts) nextPart();
+        while (slots_.front()->given < slots_.front()->parts) nextPart();
     }
     recordOpen_ = false;
     std::unique_ptr<Slot> ended;
@@ -622,15 +677,19 @@ void RecordPool::endRecord() {
         std::unique_lock lock(mutex_);
         // No worker may still count or join a part of it.
         const SlotMap* const map = slots_.front()->map.get();
+        callerWaiting_ = true;
         callerWake_.wait(lock, [&] { return map == nullptr || map->busy == 0; });
+        callerWaiting_ = false;
         ended = std::move(slots_.front());
         slots_.pop_front();
         ++slotsEnded_;
-        if (!workerThreads_.empty()) {
+        if (ended->searchable) searchable_.erase(ended->serial);
+        if (!workerThreads_.empty() && ended->fromFile && ended->loaded) {
             lettersAhead_ -= ended->record.sequence.length;
             --recordsAhead_;
         }
     }
     loaderWake_.notify_one();
+    // The next record is the caller's: its next part may be taken whatever waits.
     workerWake_.notify_one();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -46,6 +47,9 @@ struct PooledRecord {
     InputFile file;
     SequenceData sequence;
     LoadStatus status = LoadStatus::Loaded;
+    // A record of a split: its file is complete under its final name (a
+    // record not written is never read, and not to be analysed).
+    bool written = true;
     std::string console;               // what loading it printed, to go to the console in record order
     // Its lines for standard error, each with the length of `console` when
     // it was told: they go out in that place (see printLoad).
@@ -56,9 +60,9 @@ struct PooledRecord {
     // Read whole as a single sequence: its parts are searched.
     bool searched() const { return status == LoadStatus::Loaded && !sequence.moreRecords; }
 
-    // What loading it printed onto `console`, and its lines on standard
-    // error, in the order the load wrote them.
-    void printLoad(std::ostream& console) const;
+    // What loading it printed onto `console`, and its lines for standard
+    // error to `tell`, in the order the load wrote them.
+    void printLoad(std::ostream& console, Teller tell = {}) const;
 };
 
 // The records of one input (the record files of a split input, or the input
@@ -66,42 +70,50 @@ struct PooledRecord {
 // caller strictly in record order, part after part, so that the console and
 // every file read the same for any number of workers.
 //
-// With several workers, one thread loads the records in order, a few ahead
-// of the caller, and the workers search every part whose letters are there,
-// across record boundaries, while the caller writes earlier parts: the parts
-// of a record are searched while it is still being read. With one worker
-// nothing runs beside the caller: each record is loaded when the caller
-// asks for it and each part searched when the caller asks for it.
+// With several workers, the workers search every part whose letters are
+// there, the earliest record's first, across record boundaries, while the
+// caller writes earlier parts: the parts of a record are searched while it
+// is still being read, and records read side by side are searched side by
+// side. A record added as a file is loaded by a thread of the pool, a few
+// ahead of the caller; with one worker nothing runs beside the caller: each
+// record is loaded when the caller asks for it and each part searched when
+// the caller asks for it.
 //
 // Parts are `settings.partLength` letters long, the last one of a record
 // holding the rest (possibly empty), as the writers expect them.
 //
 // As the listener of a split, the pool takes the record files as the split
-// writes them: with several workers the loading thread reads each record's
-// sequence from the very bytes written, handed over while they are written
-// (each record then holds its letters until the caller ends it, whatever the
-// number ahead); with one worker, or where the room for a text cannot be
-// had, from its file once complete. A record whose file was not written
-// comes too, not searched.
+// writes them: with several workers each record's sequence is read from the
+// very bytes written, on the thread that writes them (each record then
+// holds its letters until the caller ends it, whatever the number ahead);
+// with one worker, or where the room for a text cannot be had, from its
+// file once complete. A record whose file was not written comes too, not
+// searched, as not `written`. Searched parts wait for the caller only up to
+// a few megabytes per worker; beyond that, only parts of the caller's own
+// record are taken, once the caller may take them (its map, when counted,
+// complete), so that the caller never waits in vain.
 //
 // With several workers and keys of up to 8 letters, the pool may also count
 // the repeat map of every record in the search itself: each part's search
 // index is a stretch of the map (see addPartStretch), which its worker
 // tallies, and the stretches are joined in order by whichever worker ends
-// the one the join waits for. A part whose result would find no room among
-// the waiting ones is indexed for the map alone, and searched again in its
-// turn, so that the map is complete before the caller takes any part.
+// the one the join waits for. While the caller waits for a record's map
+// before its parts, a part whose result would find no room among the
+// waiting ones is indexed for the map alone, and searched again in its
+// turn: the map is complete before the caller takes any part.
 class RecordPool : public SplitListener {
 public:
     // `workers`: search workers, and threads a load may use. `wantPeriods`:
     // parts carry the periods their search used. `wantMap`: the repeat map
     // of every record is wanted (see countsMap).
     RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap = false);
-    ~RecordPool();
+    ~RecordPool() override;
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
 
     std::uint32_t partLength() const { return settings_.partLength; }
+    // Workers search beside the caller.
+    bool threaded() const { return !workerThreads_.empty(); }
 
     // Whether the search counts the repeat map of every record (asked for,
     // with workers, and keys of up to 8 letters); else nothing is counted.
@@ -118,12 +130,16 @@ public:
     // No record follows.
     void close();
 
-    void recordBegun(std::size_t index, const std::string& path, std::uint64_t mostBytes) override;
-    void recordBytes(std::string_view bytes) override;
-    void recordEnded(bool written) override;
+    // The split's records, `index` as their tag. Each split record's bytes
+    // come on one thread at a time, and the records on any threads.
+    void recordFound(std::size_t index, const std::string& path) override;
+    RecordBytes* recordBegun(std::size_t index, std::uint64_t mostBytes) override;
+    void recordEnded(std::size_t index, bool written) override;
+    void splitEnded() override { close(); }
 
-    // The next record in the order added, once it is loaded; null after the
-    // last one (after close). Rethrows what a worker or the loading threw.
+    // The next record in the order added, once it is loaded (a split's
+    // record once the split has ended it); null after the last one (after
+    // close). Rethrows what a worker or the loading threw.
     PooledRecord* nextRecord();
     // The next part of the record nextRecord gave, in order; at most its
     // partCount times.
@@ -135,12 +151,20 @@ public:
 private:
     struct Slot;
     struct SlotMap;
+    struct Pick;
+    friend struct Slot;
 
     void startThreads();
     void stopThreads();
     void loadRecord(Slot& slot, bool tellLetters);
-    void loadFromSplit(Slot& slot);
-    void handOverSplitBytes(bool ended, bool written);
+    void lettersArrived(Slot& slot, const char* text, std::uint64_t letters);
+    void splitBytesEnded(Slot& slot, bool complete);
+    void finishLoad(Slot& slot);
+    Slot& slotAt(std::size_t serial) { return *slots_[serial - slotsEnded_]; }
+    bool lettersThere(const Slot& slot, std::uint64_t part) const;
+    bool takeable(const Slot& slot) const;
+    bool offerParts(Slot& slot);
+    Pick pickPart();
     SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
                         std::string_view wholeSequence);
     void loadLoop();
@@ -165,33 +189,30 @@ private:
     // Each kind of thread waits on its own condition, woken only by the
     // changes it waits for: with many short records, waking every thread at
     // every change cost more than the search.
-    std::condition_variable loaderWake_;  // the loading thread: records added, bytes handed over, records ended
+    std::condition_variable loaderWake_;  // the loading thread: records to load from files, records ended
     std::condition_variable workerWake_;  // the workers: letters read, records loaded, parts handed on
-    std::condition_variable callerWake_;  // the caller: records loaded, parts searched
+    std::condition_variable callerWake_;  // the caller: records loaded or ended, parts searched
     std::deque<std::unique_ptr<Slot>> slots_;  // every record added, in order; front: the caller's
     std::size_t slotsEnded_ = 0;               // records the caller is done with (popped from slots_)
+    std::size_t splitBase_ = 0;                // the number of the split's first record among all
+    bool splitSeen_ = false;
     bool closed_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
 
-    std::size_t nextToLoad_ = 0;          // by number among all records added
-    std::uint64_t lettersAhead_ = 0;      // letters of records loaded and not yet ended
-    std::size_t recordsAhead_ = 0;        // records loading or loaded and not yet ended
+    std::deque<Slot*> fileLoads_;         // records to load from their files, in order
+    std::uint64_t lettersAhead_ = 0;      // letters of records loaded from files and not yet ended
+    std::size_t recordsAhead_ = 0;        // records loading from files or loaded and not yet ended
 
-    std::size_t searchRecord_ = 0;        // the part the workers take next: record number ...
-    std::uint64_t searchPart_ = 0;        // ... and part
+    std::set<std::size_t> searchable_;    // records (by number) with a part the workers may take
+    unsigned idleWorkers_ = 0;
+    bool callerWaiting_ = false;
     std::uint64_t partsTaken_ = 0;        // parts taken by the workers, over all records
     std::uint64_t partsHanded_ = 0;       // parts handed to the caller or dropped
-    std::deque<std::optional<SearchedPart>> waiting_;  // parts partsHanded_ on, done or in work
-    std::uint64_t bytesWaiting_ = 0;      // memory held by the done parts in waiting_, roughly
+    std::uint64_t bytesWaiting_ = 0;      // memory held by the done parts not handed on, roughly
     std::vector<std::unique_ptr<KeyEnds>> spareEnds_;  // key tables of stretches joined, for the next ones
 
     bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
-    std::uint64_t partsGiven_ = 0;        // parts of it given by nextPart
-
-    // The record the split is writing, and its bytes not yet handed over.
-    Slot* splitting_ = nullptr;
-    std::string splitBytes_;
 
     std::thread loader_;
     std::vector<std::thread> workerThreads_;

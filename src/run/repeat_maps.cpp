@@ -25,7 +25,7 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
-                           const std::function<CountedMap()>& counted) {
+                           const std::function<CountedMap()>& counted, Teller tell) {
     RepeatMaps maps;
     DistanceHistogram map;
     // Where the invalid letters are: the whole sequence unless the count
@@ -59,10 +59,10 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
                 maps.files.push_back(std::move(path));
             }
         };
-        wrote(writeGrmFile(map, request.maxLength, outputNaming, console, input),
+        wrote(writeGrmFile(map, request.maxLength, outputNaming, console, input, tell),
               grmFilePath(outputNaming, map.keyLength));
         if (settings.writeGrmSvg) {
-            wrote(writeGrmPicture(map, request.maxLength, outputNaming, name, console, input),
+            wrote(writeGrmPicture(map, request.maxLength, outputNaming, name, console, input, tell),
                   grmPicturePath(outputNaming, map.keyLength));
         }
     }

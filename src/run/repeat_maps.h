@@ -36,11 +36,12 @@ struct CountedMap {
 // `sequence` must have been read; the settings' key length names the files.
 // The files are named after `outputNaming`; pictures are titled with `name`.
 // `counted`, when given, hands over the map, asked for once, after the
-// first announcement; else the map is counted here.
+// first announcement; else the map is counted here. `tell`: where the
+// lines for standard error go.
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
-                           const std::function<CountedMap()>& counted = {});
+                           const std::function<CountedMap()>& counted = {}, Teller tell = {});
 
 // The map of the whole sequence as the HTML report's picture shows it,
 // counted when no GRM file asked for it; its messages go nowhere (the
