@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -12,7 +15,9 @@ using testsupport::crlf;
 using testsupport::endsWithDuration;
 using testsupport::fileExists;
 using testsupport::readFile;
+using testsupport::ProcessLimits;
 using testsupport::runTandemscan;
+using testsupport::runTandemscanLimited;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -119,6 +124,63 @@ TEST(SplitRun, RecordFileThatCannotBeCreatedFailsTheRunButNotTheOtherRecords) {
     // The record without a file is not analysed at all.
     EXPECT_EQ(result.standardOutput.find("(r1.fasta)"), std::string::npos) << result.standardOutput;
     EXPECT_EQ(readFile(dir.file("r2.fasta")), crlf(">r2\nTTTT\n"));
+}
+
+// Records analysed while the split still runs hold what they print until
+// the split's own text is out: their lines on standard error (a report or a
+// GRM file that cannot be created, no letters, lower-case letters read as
+// invalid), their summaries and the split's own failures come in the very
+// place and order the split in order gives them, for any number of workers.
+TEST(SplitRun, WhatRecordsTellComesInItsPlaceForAnyNumberOfWorkers) {
+    struct Case {
+        std::vector<std::string> switches;
+        std::vector<std::string> inTheWay;  // folders where the run would write a file
+    };
+    const Case cases[] = {
+        {{}, {"r2.fasta", "r5_Tandems.txt"}},
+        {{"-grm", "-grmsvg", "-bed"}, {"r7(KSL 08).grm", "r3_Tandems.bed", "r30.fasta"}},
+        {{"-quiet", "-rtf"}, {"r12_Tandems.rtf"}},
+    };
+    std::string input;
+    for (int record = 1; record <= 40; ++record) {
+        input += ">r" + std::to_string(record) + "\n";
+        if (record == 9) {
+            input += "acgtacgtnnacgtACGTACGT\n";
+        } else if (record != 11) {
+            for (int line = 0; line < record * 7; ++line) input += "ACGTTGCAACACACACGGATTATTATTACG\n";
+        }
+    }
+    const std::regex duration("Duration: [0-9.]+ sec");
+    for (const Case& c : cases) {
+        std::string expected;
+        std::set<std::string> expectedFiles;
+        for (const std::string threads : {"1", "2", "4"}) {
+            SCOPED_TRACE("-threads " + threads + ", " + c.inTheWay.front());
+            TempDir dir;
+            writeFile(dir.file("in.fa"), input);
+            for (const std::string& folder : c.inTheWay) std::filesystem::create_directory(dir.path() / folder);
+            std::vector<std::string> arguments = c.switches;
+            arguments.insert(arguments.end(), {"-threads", threads, "in.fa"});
+            ProcessLimits both;
+            both.errorsWithOutput = true;
+            const auto result = runTandemscanLimited(arguments, dir.path().string(), both);
+            EXPECT_EQ(result.exitStatus, 1);
+            const std::string output = std::regex_replace(result.standardOutput, duration, "T");
+            std::set<std::string> files;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                const std::string name = entry.path().filename().string();
+                files.insert(entry.is_regular_file() ? name + ":" + readFile(entry.path().string()) : name + "/");
+            }
+            if (expected.empty()) {
+                EXPECT_NE(output.find("tandemscan: cannot create "), std::string::npos) << output;
+                expected = output;
+                expectedFiles = files;
+            } else {
+                EXPECT_EQ(output, expected);
+                EXPECT_TRUE(files == expectedFiles);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/parallel_split.h"
 #include "repeatmap/invalid_letters.h"
 #include "repeatmap/repeat_map_histogram.h"
 #include "run/record_pool.h"
@@ -157,6 +158,68 @@ TEST(RecordPoolMap, RecordsOneAfterTheOtherEachWithItsMap) {
         pool.endRecord();
     }
     EXPECT_EQ(pool.nextRecord(), nullptr);
+}
+
+// The records of a split written side by side, each searched as its
+// letters arrive and handed over once its file has its name: every record's
+// map equals its single pass, and its parts those of its file read alone,
+// also for a record of far more parts than may wait for the caller while
+// later records are searched beside it.
+TEST(RecordPoolMap, RecordsOfASplitSideBySideEachWithItsMap) {
+    std::mt19937 random(19);
+    testsupport::TempDir dir;
+    Settings settings;
+    settings.partLength = 10;
+    settings.keyLength = 6;
+    const std::uint32_t lengths[] = {900, 50000, 3, 12000, 0, 45000, 700};
+    std::vector<std::string> texts;
+    std::string input;
+    for (const std::uint32_t length : lengths) {
+        texts.push_back(length == 0 ? std::string() : randomLetters(random, length));
+        input += ">r" + std::to_string(texts.size()) + "\n";
+        for (std::size_t at = 0; at < texts.back().size(); at += 60) input += texts.back().substr(at, 60) + "\n";
+    }
+    const std::string path = dir.file("in.fa");
+    testsupport::writeFile(path, input);
+
+    RecordPool pool(settings, WorkerCounts{3, 3}, false, true);
+    ASSERT_TRUE(pool.countsMap());
+    std::ostringstream splitConsole;
+    ParallelFastaSplit split(path, dir.path().string() + "/", "", &pool, 3);
+    ASSERT_TRUE(split.begin(splitConsole));
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        const PooledRecord* record = pool.nextRecord();
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->tag, i);
+        ASSERT_TRUE(record->written);
+        ASSERT_TRUE(record->searched());
+        std::ostringstream console;
+        const DistanceHistogram expected = computeRepeatMap(
+            texts[i].data(), static_cast<std::uint32_t>(texts[i].size()), settings.keyLength, console, false, 1);
+        const CountedMap counted = pool.recordMap();
+        EXPECT_EQ(counted.map.size, expected.size);
+        EXPECT_TRUE(std::equal(counted.map.counts.begin(), counted.map.counts.end(), expected.counts.begin(),
+                               expected.counts.end()));
+        parts.push_back(partsOf(pool, *record));
+        pool.endRecord();
+    }
+    EXPECT_EQ(pool.nextRecord(), nullptr);
+    EXPECT_FALSE(split.finish(splitConsole).failed);
+
+    // Each record file read alone, by a pool that counts no map.
+    RecordPool alone(settings, WorkerCounts{3, 3}, false);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        alone.add(i, runtest::inputFile(dir.file("r" + std::to_string(i + 1) + ".fasta")));
+    }
+    alone.close();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const PooledRecord* record = alone.nextRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(partsOf(alone, *record), parts[i]) << "record " << i;
+        alone.endRecord();
+    }
 }
 
 // Keys longer than 8 letters, and one worker: the map is not counted in the
