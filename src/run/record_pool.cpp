@@ -121,6 +121,12 @@ struct RecordPool::Slot : RecordBytes {
     void end(bool complete) override { pool.splitBytesEnded(*this, complete); }
 };
 
+// The map of `slot` while it is counted: not for a record that proved not
+// to be searched.
+RecordPool::SlotMap* RecordPool::countedMapOf(const Slot& slot) {
+    return slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get() : nullptr;
+}
+
 RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap)
     : settings_(settings), workers_(workers), wantPeriods_(wantPeriods), searches_(std::max(workers.search, 1u)) {
     const int keyLength = keycoding::usableKeyLength(settings.keyLength);
@@ -404,24 +410,16 @@ bool RecordPool::takeable(const Slot& slot) const {
 }
 
 // Offers the record's next part to the workers when it may be taken; true
-// when a worker waits for one.
+// when a worker waits for one. A record offered already may now have
+// letters enough for its map's next part, which matters while no result
+// finds room.
 bool RecordPool::offerParts(Slot& slot) {
-    if (slot.searchable || !takeable(slot)) return false;
+    if (slot.searchable) return idleWorkers_ > 0 && countedMapOf(slot) != nullptr && !mayTakePart();
+    if (!takeable(slot)) return false;
     slot.searchable = true;
     searchable_.insert(slot.serial);
     return idleWorkers_ > 0;
 }
-
-namespace {
-
-// The map of `slot` while it is counted: not for a record that proved not
-// to be searched.
-template <typename SlotType>
-auto* countedMapOf(SlotType& slot) {
-    return slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get() : nullptr;
-}
-
-}  // namespace
 
 // What a worker takes next, if anything: the next part of the earliest
 // record with one to take. Parts wait for the caller only so far; beyond

@@ -161,6 +161,7 @@ private:
     void splitBytesEnded(Slot& slot, bool complete);
     void finishLoad(Slot& slot);
     Slot& slotAt(std::size_t serial) { return *slots_[serial - slotsEnded_]; }
+    static SlotMap* countedMapOf(const Slot& slot);
     bool lettersThere(const Slot& slot, std::uint64_t part) const;
     bool takeable(const Slot& slot) const;
     bool offerParts(Slot& slot);
