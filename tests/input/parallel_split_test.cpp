@@ -108,8 +108,9 @@ void runSplit(SplitRun& run, const TempDir& dir, bool sideBySide, unsigned write
     fs::create_directories(records);
     std::ostringstream console;
     CapturedOutput errors;
-    run.split = sideBySide ? splitFastaFileInParallel(path, records, console, "", &run.listener, writers, Teller(errors))
-                           : splitFastaFile(path, records, console, "", &run.listener, 1, Teller(errors));
+    const Teller tell(errors);
+    run.split = sideBySide ? splitFastaFileInParallel(path, records, console, "", &run.listener, writers, tell)
+                           : splitFastaFile(path, records, console, "", &run.listener, 1, tell);
     run.console = console.str();
     run.told = errors.toldLines();
     for (const auto& entry : fs::directory_iterator(records)) {
