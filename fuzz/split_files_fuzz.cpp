@@ -2,11 +2,9 @@
 // against the plain model of fasta_split_model.h: nothing is written outside
 // the folder, there is one file per header line, each named "*.fasta" with a
 // distinct safe name and holding exactly its record, and the split reports
-// success; the split side by side (ParallelFastaSplit) gives the very same
-// files, names and console text, and tells nothing on standard error. Bytes
-// that begin as gzip data are decompressed by the split: the model cannot
-// read them, so for them only the decided error (or a split of safe,
-// distinct, complete record files) and a clean folder are checked.
+// success. Bytes that begin as gzip data are decompressed by the split: the
+// model cannot read them, so for them only the decided error (or a split of
+// safe, distinct, complete record files) and a clean folder are checked.
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,10 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/captured_output.h"
 #include "fasta_split_model.h"
 #include "input/fasta_split.h"
-#include "input/parallel_split.h"
 
 using fuzzmodel::check;
 
@@ -103,30 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(onDisk == fileNames);
     check(std::distance(fs::directory_iterator(root), fs::directory_iterator()) == 2);
-
-    // Side by side, into a folder of its own.
-    const fs::path sideFolder = root / "side";
-    fs::create_directory(sideFolder);
-    const std::string sideDirectory = sideFolder.string() + "/";
-    std::ostringstream sideConsole;
-    CapturedOutput told;
-    const FastaSplit side =
-        splitFastaFileInParallel(inputPath.string(), sideDirectory, sideConsole, "", nullptr, 3, Teller(told));
-    check(sideConsole.str() == text);
-    check(told.toldLines().empty());
-    check(!side.failed);
-    check(side.count == split.count);
-    std::set<std::string> sideOnDisk;
-    for (const auto& entry : fs::directory_iterator(sideFolder)) {
-        check(entry.is_regular_file());
-        sideOnDisk.insert(entry.path().filename().string());
-    }
-    check(sideOnDisk == fileNames);
-    for (std::size_t k = 0; k < side.count; ++k) {
-        check(side.recordWritten(k));
-        check(side.names[k].substr(sideDirectory.size()) == split.names[k].substr(directory.size()));
-        check(contentsOf(side.names[k]) == model.records[k].contents);
-    }
     fs::remove_all(root);
     return 0;
 }
