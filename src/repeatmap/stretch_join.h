@@ -44,6 +44,14 @@ public:
         }
     }
 
+    // The same, with the pairs left in the stretch for later: each key's
+    // first position becomes the distance of its pair, or kNoWindow when it
+    // has none. Joins must follow the sequence order; the pairs may then be
+    // counted in any order (see addJoinedPairs), which keeps the counting
+    // out of the join where many threads wait for it. No branch per key:
+    // the loop is done a vector of keys at a time.
+    void joinInPlace(KeyEnds& stretch, std::uint32_t offset);
+
     // Keys that occurred in the stretches joined so far.
     std::uint32_t distinctKeys() const;
 

@@ -230,7 +230,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
 
 AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings), longestMapDistance(settings));
     pool.add(0, file);
     pool.close();
     const PooledRecord* record = pool.nextRecord();
@@ -255,7 +255,7 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
     // records are analysed, and speak on the console, once the split has
     // ended and told which of them stand.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings), longestMapDistance(settings));
     const FastaSplit split = splitFastaFile(file.path, folderPrefix, out.console, file.shownPath, &pool);
     pool.close();
     std::error_code ignored;
