@@ -66,19 +66,27 @@ void DistanceTally::addTo(DistanceCounts& counts) const {
     }
 }
 
-DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
-                                 std::uint32_t distinctKeys) {
+DistanceCounts DistanceTally::takeCounters(std::size_t size) {
+    DistanceCounts counters = std::move(dense_);
+    dense_ = DistanceCounts();
+    counters.resize(size, 0);
+    return counters;
+}
+
+DistanceHistogram mapFromTallies(int keyLength, std::span<DistanceTally> tallies, std::uint32_t distinctKeys) {
     DistanceHistogram map;
     map.keyLength = keyLength;
     if (distinctKeys == 0) return map;
     std::size_t end = 1;
     std::size_t counted = 1;
-    for (const DistanceTally* tally : tallies) {
-        end = std::max(end, tally->end());
-        counted = std::max(counted, tally->countedEnd());
+    DistanceTally* largest = nullptr;  // the tally with the most four-byte counters
+    for (DistanceTally& tally : tallies) {
+        end = std::max(end, tally.end());
+        counted = std::max(counted, tally.countedEnd());
+        if (largest == nullptr || tally.countersHeld() > largest->countersHeld()) largest = &tally;
     }
-    map.counts.assign(counted, 0);
-    for (const DistanceTally* tally : tallies) tally->addTo(map.counts);
+    map.counts = largest->takeCounters(counted);
+    for (const DistanceTally& tally : tallies) tally.addTo(map.counts);
     // Counter 0: the last occurrence of every key that occurs.
     map.counts[0] += distinctKeys;
     map.size = static_cast<std::uint32_t>(end);

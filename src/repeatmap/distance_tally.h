@@ -59,6 +59,13 @@ public:
     // Adds its counters of the distances below counts.size() to `counts`.
     void addTo(DistanceCounts& counts) const;
 
+    // Hands over its four-byte counters, cut or extended with zeros to
+    // `size`; addTo then adds the rest of its counters alone.
+    DistanceCounts takeCounters(std::size_t size);
+
+    // The four-byte counters it has memory for.
+    std::size_t countersHeld() const { return dense_.capacity(); }
+
 private:
     void addOutsideBytes(std::uint32_t distance);
 
@@ -77,5 +84,6 @@ private:
 // over the whole sequence, its counters cut after the longest distance the
 // tallies count (its size that of the whole map). Empty (size 0) when no
 // key occurs.
-DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
-                                 std::uint32_t distinctKeys);
+// The tallies are used up: the sum takes the memory of one of them, as
+// fresh memory of megabytes costs more than the sum.
+DistanceHistogram mapFromTallies(int keyLength, std::span<DistanceTally> tallies, std::uint32_t distinctKeys);

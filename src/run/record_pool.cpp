@@ -560,10 +560,8 @@ CountedMap RecordPool::recordMap() {
         throwIfFailed();
     }
     SlotMap& map = *slot.map;
-    std::vector<const DistanceTally*> tallies;
-    for (const DistanceTally& tally : map.tallies) tallies.push_back(&tally);
     CountedMap result;
-    result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), tallies, map.join.distinctKeys());
+    result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), map.tallies, map.join.distinctKeys());
     map.tallies.clear();
     std::sort(map.invalidParts.begin(), map.invalidParts.end());
     const std::uint32_t partLength = settings_.partLength;

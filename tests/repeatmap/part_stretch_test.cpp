@@ -75,9 +75,7 @@ DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, st
             spare.push_back(std::move(counted[joined]));
         }
     }
-    std::vector<const DistanceTally*> all;
-    for (const DistanceTally& tally : tallies) all.push_back(&tally);
-    return mapFromTallies(k, all, join.distinctKeys());
+    return mapFromTallies(k, tallies, join.distinctKeys());
 }
 
 // The single pass, and the map from parts of each length, of `text`.
