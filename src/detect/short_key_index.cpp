@@ -11,23 +11,15 @@ void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, 
     std::uint32_t* const last = last_.data();
     std::uint32_t* const first = first_.data();
     std::uint32_t windows = 0;
-    const std::uint32_t mask = keycoding::keyMask(keyLength_);
     // First the links alone: the table of last positions stays in the
     // core's cache and the distances are written in order. A key's first
-    // position, when kept, is stored at every link: in the key's slot when
-    // it was not seen before, else in the spare slot after the keys'. A
-    // branch instead was mispredicted at the first occurrence of every key,
-    // tens of thousands of times a part, which cost a fifth of the build;
-    // so is a select that the compiler turns into one, hence the masks.
+    // position, when kept, is the rare case of a key not seen before.
     const auto link = [&](std::uint32_t key, std::uint32_t position) {
         const std::uint32_t before = last[key];
         last[key] = position;
+        previous[position] = before == kNone ? 0 : position - before;
         if constexpr (kKeepFirst) {
-            const std::uint32_t seen = 0u - static_cast<std::uint32_t>(before != kNone);  // all ones or zero
-            previous[position] = (position - before) & seen;
-            first[(key & ~seen) | ((mask + 1) & seen)] = position;
-        } else {
-            previous[position] = before == kNone ? 0 : position - before;
+            if (before == kNone) [[unlikely]] first[key] = position;
         }
     };
     // The codes of the letters read so far, two bits each, the latest
@@ -36,6 +28,7 @@ void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, 
     // once, and their four keys are cut from the result independently:
     // shifting one letter at a time would chain every key to the one before
     // and make the processor wait on that chain.
+    const std::uint32_t mask = keycoding::keyMask(keyLength_);
     const auto window = static_cast<std::uint32_t>(keyLength_);
     const auto* const bytes = reinterpret_cast<const unsigned char*>(letters);
     std::uint32_t recent = 0;
@@ -103,21 +96,19 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     const std::size_t keyCount = std::size_t{1} << (2 * keyLength_);
     last_.assign(keyCount, kNone);
     if (keepFirst_) {
-        first_.assign(keyCount + 1, kNone);  // and the spare slot (see linkWindows)
+        first_.assign(keyCount, kNone);
     } else {
         first_.clear();
     }
     if (previous_.size() < letterCount) previous_.resize(letterCount);
     windowCount_ = 0;
     counts_.reset(0);
-    if (letterCount != 0) {
-        if (keepFirst_) {
-            linkWindows<true>(letters, letterCount, codes, messages);
-        } else {
-            linkWindows<false>(letters, letterCount, codes, messages);
-        }
+    if (letterCount == 0) return;
+    if (keepFirst_) {
+        linkWindows<true>(letters, letterCount, codes, messages);
+    } else {
+        linkWindows<false>(letters, letterCount, codes, messages);
     }
-    if (keepFirst_) first_.pop_back();
     const std::uint32_t windows = windowCount_;
     if (windows == 0) return;
 
