@@ -36,16 +36,11 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     const std::uint8_t* const bytes = counts.bytes();
     const std::uint32_t counted = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::size_t{longest_} + 1));
     const std::uint32_t dense = std::min(counted, kDenseDistances);
-    // The four-byte counters too, taken here on the worker's thread rather
-    // than fresh where the tallies are summed (see takeCounters).
     if (dense_.size() < dense) dense_.resize(dense, 0);
-    if (partsSummed_ == kPartsPerFold) foldPartSums();
-    if (partSums_.size() < dense) partSums_.resize(dense, 0);
-    ++partsSummed_;
     // Widened and added a vector at a time: a part's counters run to a
     // million, most of them in use.
-    std::uint16_t* const sum = partSums_.data();
-    for (std::uint32_t d = 1; d < dense; ++d) sum[d] = static_cast<std::uint16_t>(sum[d] + bytes[d]);
+    std::uint32_t* const sum = dense_.data();
+    for (std::uint32_t d = 1; d < dense; ++d) sum[d] += bytes[d];
     for (std::uint32_t d = dense; d < counted; ++d) {
         if (bytes[d] != 0) longOnes_.emplace_back(d, bytes[d]);
     }
@@ -54,20 +49,11 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     }
 }
 
-void DistanceTally::foldPartSums() {
-    std::uint32_t* const sum = dense_.data();  // at least as long as partSums_
-    for (std::size_t d = 0; d < partSums_.size(); ++d) sum[d] += partSums_[d];
-    std::fill(partSums_.begin(), partSums_.end(), std::uint16_t{0});
-    partsSummed_ = 0;
-}
-
 void DistanceTally::addTo(DistanceCounts& counts) const {
     std::uint32_t* const sum = counts.data();
     const std::size_t size = counts.size();
     const std::size_t dense = std::min(dense_.size(), size);
     for (std::size_t d = 0; d < dense; ++d) sum[d] += dense_[d];
-    const std::size_t parts = std::min(partSums_.size(), size);
-    for (std::size_t d = 0; d < parts; ++d) sum[d] += partSums_[d];
     const std::size_t narrow = std::min(narrow_.size(), size);
     for (std::size_t d = 0; d < narrow; ++d) sum[d] += narrow_[d];
     // The bytes also count single pairs farther apart than the longest

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "detect/distance_histogram.h"
-#include "detect/large_page_allocator.h"
 #include "detect/narrow_counts.h"
 
 // Distance counters that many stretches of a sequence add to, in any order
@@ -69,17 +68,8 @@ public:
 
 private:
     void addOutsideBytes(std::uint32_t distance);
-    void foldPartSums();
-
-    // A part adds at most 255 to a counter below the limit (what passes a
-    // byte comes as a wrapped count): its counters are summed in two bytes,
-    // half the memory a part's sum reads and writes, and moved on to the
-    // four-byte counters before they could pass 65535.
-    static constexpr std::uint32_t kPartsPerFold = 65535 / 255;
 
     std::uint32_t longest_ = 0xFFFFFFFFu;  // the longest distance counted
-    std::vector<std::uint16_t, LargePageAllocator<std::uint16_t>> partSums_;  // per distance below the limit
-    std::uint32_t partsSummed_ = 0;        // parts in partSums_
 
     DistanceCounts dense_;                 // per distance below the limit (megabytes: in large pages)
     std::vector<std::uint8_t> narrow_;     // single pairs per distance below the limit, modulo 256

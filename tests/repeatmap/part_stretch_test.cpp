@@ -161,22 +161,6 @@ TEST(PartStretch, CountersCutAfterTheLongestDistanceCounted) {
     }
 }
 
-// A tally sums its parts' counters in two bytes, each part adding up to 255:
-// parts whose every counter at distance 1 holds 255 pass 65535 within a few
-// hundred parts.
-TEST(PartStretch, PartSumsPastTwoBytes) {
-    const std::string text(256 * 700, 'A');
-    std::mt19937 random(12);
-    std::ostringstream console;
-    const DistanceHistogram expected =
-        computeRepeatMap(text.data(), static_cast<std::uint32_t>(text.size()), 1, console, false, 1);
-    for (const bool pairsAfterJoin : {false, true}) {
-        const DistanceHistogram found = mapFromParts(text, 1, false, 256, 1, random, {pairsAfterJoin});
-        EXPECT_EQ(found.size, expected.size);
-        EXPECT_EQ(countsOf(found), countsOf(expected));
-    }
-}
-
 // In a run of one letter every part border adds a pair at distance 1 in the
 // join, whose counters are bytes: hundreds of borders pass 255.
 TEST(PartStretch, JoinCountersPastAByte) {
