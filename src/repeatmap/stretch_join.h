@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kNoWindow = 0xFFFFFFFFu;
 
 // The first and last window start of every key (4^k of them) in a stretch.
 struct KeyEnds {
-    std::vector<std::uint32_t> first;  // per key, or kNoWindow when it does not occur
-    std::vector<std::uint32_t> last;   // per key, or kNoWindow
+    std::vector<std::uint32_t> first;  // per key that occurs (anything for one that does not)
+    std::vector<std::uint32_t> last;   // per key, or kNoWindow when it does not occur
 
     // Every key absent, for keys of `keyLength` letters (1..8).
     void clear(int keyLength);
@@ -38,7 +38,7 @@ public:
         const std::uint32_t* const last = stretch.last.data();
         std::uint32_t* const lastSoFar = lastSoFar_.data();
         for (std::size_t key = 0; key < keys; ++key) {
-            if (first[key] == kNoWindow) continue;
+            if (last[key] == kNoWindow) continue;
             if (lastSoFar[key] != kNoWindow) onPair(first[key] + offset - lastSoFar[key]);
             lastSoFar[key] = last[key] + offset;
         }
