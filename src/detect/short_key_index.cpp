@@ -96,7 +96,9 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     const std::size_t keyCount = std::size_t{1} << (2 * keyLength_);
     last_.assign(keyCount, kNone);
     if (keepFirst_) {
-        first_.assign(keyCount, kNone);
+        // Only the keys that occur get theirs: the others' are never read
+        // (their last position says they do not occur).
+        first_.resize(keyCount);
     } else {
         first_.clear();
     }

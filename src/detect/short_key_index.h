@@ -45,10 +45,11 @@ public:
     std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
 
     // Hands over the first (after a build that kept them) and last position
-    // of every key (4^keyLength() of them, kNone for a key that does not
-    // occur), taking the memory of `first` and `last` for the next build in
-    // exchange: no copy, and no fresh memory. The index holds no positions
-    // of keys until it is built again.
+    // of every key (4^keyLength() of them; the last kNone for a key that
+    // does not occur, whose first is then anything), taking the memory of
+    // `first` and `last` for the next build in exchange: no copy, and no
+    // fresh memory. The index holds no positions of keys until it is built
+    // again.
     void handOverKeyEnds(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& last) {
         first_.swap(first);
         last_.swap(last);

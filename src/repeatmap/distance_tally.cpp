@@ -4,6 +4,7 @@
 
 void DistanceTally::add(std::uint32_t distance, std::uint32_t times) {
     end_ = std::max<std::size_t>(end_, std::size_t{distance} + 1);
+    if (distance > longest_) return;
     if (distance >= kDenseDistances) {
         longOnes_.emplace_back(distance, times);
         return;
@@ -13,6 +14,7 @@ void DistanceTally::add(std::uint32_t distance, std::uint32_t times) {
 }
 
 void DistanceTally::addOutsideBytes(std::uint32_t distance) {
+    if (distance > longest_) return;
     if (distance >= kDenseDistances) {
         // A key that occurs once in a genome of millions of letters pairs
         // its occurrences across whole parts: a repeated genome lists tens
@@ -32,13 +34,14 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     if (size < 2) return;  // no pair: at most counter 0 was counted
     end_ = std::max<std::size_t>(end_, size);
     const std::uint8_t* const bytes = counts.bytes();
-    const std::uint32_t dense = std::min(size, kDenseDistances);
+    const std::uint32_t counted = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::size_t{longest_} + 1));
+    const std::uint32_t dense = std::min(counted, kDenseDistances);
     if (dense_.size() < dense) dense_.resize(dense, 0);
     // Widened and added a vector at a time: a part's counters run to a
     // million, most of them in use.
     std::uint32_t* const sum = dense_.data();
     for (std::uint32_t d = 1; d < dense; ++d) sum[d] += bytes[d];
-    for (std::uint32_t d = dense; d < size; ++d) {
+    for (std::uint32_t d = dense; d < counted; ++d) {
         if (bytes[d] != 0) longOnes_.emplace_back(d, bytes[d]);
     }
     for (const NarrowCounts::Wrapped& wrapped : counts.wrappedCounts()) {
@@ -48,22 +51,42 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
 
 void DistanceTally::addTo(DistanceCounts& counts) const {
     std::uint32_t* const sum = counts.data();
-    const std::size_t dense = dense_.size();
+    const std::size_t size = counts.size();
+    const std::size_t dense = std::min(dense_.size(), size);
     for (std::size_t d = 0; d < dense; ++d) sum[d] += dense_[d];
-    for (std::size_t d = 0; d < narrow_.size() && d < counts.size(); ++d) sum[d] += narrow_[d];
-    for (const std::uint32_t distance : wrapped_) sum[distance] += 256;
-    for (const auto& [distance, pairs] : longOnes_) sum[distance] += pairs;
+    const std::size_t narrow = std::min(narrow_.size(), size);
+    for (std::size_t d = 0; d < narrow; ++d) sum[d] += narrow_[d];
+    // The bytes also count single pairs farther apart than the longest
+    // distance counted: they are only left out here.
+    for (const std::uint32_t distance : wrapped_) {
+        if (distance < size) sum[distance] += 256;
+    }
+    for (const auto& [distance, pairs] : longOnes_) {
+        if (distance < size) sum[distance] += pairs;
+    }
 }
 
-DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
-                                 std::uint32_t distinctKeys) {
+DistanceCounts DistanceTally::takeCounters(std::size_t size) {
+    DistanceCounts counters = std::move(dense_);
+    dense_ = DistanceCounts();
+    counters.resize(size, 0);
+    return counters;
+}
+
+DistanceHistogram mapFromTallies(int keyLength, std::span<DistanceTally> tallies, std::uint32_t distinctKeys) {
     DistanceHistogram map;
     map.keyLength = keyLength;
     if (distinctKeys == 0) return map;
     std::size_t end = 1;
-    for (const DistanceTally* tally : tallies) end = std::max(end, tally->end());
-    map.counts.assign(end, 0);
-    for (const DistanceTally* tally : tallies) tally->addTo(map.counts);
+    std::size_t counted = 1;
+    DistanceTally* largest = nullptr;  // the tally with the most four-byte counters
+    for (DistanceTally& tally : tallies) {
+        end = std::max(end, tally.end());
+        counted = std::max(counted, tally.countedEnd());
+        if (largest == nullptr || tally.countersHeld() > largest->countersHeld()) largest = &tally;
+    }
+    map.counts = largest->takeCounters(counted);
+    for (const DistanceTally& tally : tallies) tally.addTo(map.counts);
     // Counter 0: the last occurrence of every key that occurs.
     map.counts[0] += distinctKeys;
     map.size = static_cast<std::uint32_t>(end);

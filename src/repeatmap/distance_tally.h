@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -12,10 +14,21 @@
 // (one tally per thread): distances below a million in four-byte counters,
 // grown as far as the largest distance added, the rare longer ones listed,
 // so that a tally never holds counters for the whole sequence.
+//
+// A tally may count only the distances up to the longest one its map's
+// outputs read: the longer ones then only tell how far the map reaches
+// (end()). A repeated genome pairs hundreds of thousands of occurrences
+// farther apart than any output reads, and their counters reach to the
+// length of the sequence.
 class DistanceTally {
 public:
     // Distances below this are counted in place.
     static constexpr std::uint32_t kDenseDistances = std::uint32_t{1} << 20;
+
+    // Every distance counted.
+    DistanceTally() = default;
+    // The distances up to `longest` counted.
+    explicit DistanceTally(std::uint32_t longest) : longest_(longest) {}
 
     // `times` more pairs at `distance` (at least 1).
     void add(std::uint32_t distance, std::uint32_t times);
@@ -37,14 +50,26 @@ public:
     // from distance 1 on (counter 0 counts something else there).
     void addPairs(const NarrowCounts& counts);
 
-    // The largest distance added + 1; 0 when none was.
+    // The largest distance added + 1, counted or not; 0 when none was.
     std::size_t end() const { return end_; }
 
-    // Adds every counter to `counts`, which holds at least end() of them.
+    // The counters it holds: end(), or the longest distance counted + 1.
+    std::size_t countedEnd() const { return std::min(end_, std::size_t{longest_} + 1); }
+
+    // Adds its counters of the distances below counts.size() to `counts`.
     void addTo(DistanceCounts& counts) const;
+
+    // Hands over its four-byte counters, cut or extended with zeros to
+    // `size`; addTo then adds the rest of its counters alone.
+    DistanceCounts takeCounters(std::size_t size);
+
+    // The four-byte counters it has memory for.
+    std::size_t countersHeld() const { return dense_.capacity(); }
 
 private:
     void addOutsideBytes(std::uint32_t distance);
+
+    std::uint32_t longest_ = 0xFFFFFFFFu;  // the longest distance counted
 
     DistanceCounts dense_;                 // per distance below the limit (megabytes: in large pages)
     std::vector<std::uint8_t> narrow_;     // single pairs per distance below the limit, modulo 256
@@ -56,6 +81,9 @@ private:
 // The repeat map of keys of `keyLength` letters from the tallies of its
 // stretches (the pairs inside them and those the join added) and the number
 // of keys that occur anywhere (counter 0): exactly the histogram of one pass
-// over the whole sequence. Empty (size 0) when no key occurs.
-DistanceHistogram mapFromTallies(int keyLength, std::span<const DistanceTally* const> tallies,
-                                 std::uint32_t distinctKeys);
+// over the whole sequence, its counters cut after the longest distance the
+// tallies count (its size that of the whole map). Empty (size 0) when no
+// key occurs.
+// The tallies are used up: the sum takes the memory of one of them, as
+// fresh memory of megabytes costs more than the sum.
+DistanceHistogram mapFromTallies(int keyLength, std::span<DistanceTally> tallies, std::uint32_t distinctKeys);

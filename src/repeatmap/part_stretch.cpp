@@ -1,6 +1,5 @@
 #include "repeatmap/part_stretch.h"
 
-
 void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
                     std::uint32_t count, const keycoding::CodeTable& codes, KeyEnds& ends, DistanceTally& pairs) {
     const int k = index.keyLength();
@@ -27,5 +26,11 @@ void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t availa
             pairs.add(offset - last[key]);
         }
         last[key] = offset;
+    }
+}
+
+void addJoinedPairs(const KeyEnds& joined, DistanceTally& pairs) {
+    for (const std::uint32_t distance : joined.first) {
+        if (distance != kNoWindow) pairs.add(distance);
     }
 }

@@ -22,3 +22,7 @@
 // was built with.
 void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,
                     std::uint32_t count, const keycoding::CodeTable& codes, KeyEnds& ends, DistanceTally& pairs);
+
+// The pairs a join left in `joined` (see StretchJoin::joinInPlace), added to
+// `pairs`.
+void addJoinedPairs(const KeyEnds& joined, DistanceTally& pairs);

@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kNoWindow = 0xFFFFFFFFu;
 
 // The first and last window start of every key (4^k of them) in a stretch.
 struct KeyEnds {
-    std::vector<std::uint32_t> first;  // per key, or kNoWindow when it does not occur
-    std::vector<std::uint32_t> last;   // per key, or kNoWindow
+    std::vector<std::uint32_t> first;  // per key that occurs (anything for one that does not)
+    std::vector<std::uint32_t> last;   // per key, or kNoWindow when it does not occur
 
     // Every key absent, for keys of `keyLength` letters (1..8).
     void clear(int keyLength);
@@ -38,11 +38,19 @@ public:
         const std::uint32_t* const last = stretch.last.data();
         std::uint32_t* const lastSoFar = lastSoFar_.data();
         for (std::size_t key = 0; key < keys; ++key) {
-            if (first[key] == kNoWindow) continue;
+            if (last[key] == kNoWindow) continue;
             if (lastSoFar[key] != kNoWindow) onPair(first[key] + offset - lastSoFar[key]);
             lastSoFar[key] = last[key] + offset;
         }
     }
+
+    // The same, with the pairs left in the stretch for later: each key's
+    // first position becomes the distance of its pair, or kNoWindow when it
+    // has none. Joins must follow the sequence order; the pairs may then be
+    // counted in any order (see addJoinedPairs), which keeps the counting
+    // out of the join where many threads wait for it. No branch per key:
+    // the loop is done a vector of keys at a time.
+    void joinInPlace(KeyEnds& stretch, std::uint32_t offset);
 
     // Keys that occurred in the stretches joined so far.
     std::uint32_t distinctKeys() const;

@@ -25,6 +25,7 @@
 #include "report/rtf_report.h"
 #include "report/text_report.h"
 #include "repeatmap/grm_file.h"
+#include "run/part_feed.h"
 #include "run/progress_meter.h"
 #include "run/record_pool.h"
 #include "run/repeat_maps.h"
@@ -113,35 +114,42 @@ std::string InputFile::outputNamingPath() const {
 
 namespace {
 
+// Records of this many letters or more have their reports written side by
+// side (see PartFeed); for a shorter one the threads cost more than they
+// gain (a multi-record input has thousands of small records).
+constexpr std::uint32_t kSideBySideLetters = std::uint32_t{4} << 20;
+
 // The parts of `record`, taken from the pool in order, handed to every
-// writer with their copy identities; returns what they hold, and how many
-// lower-case a, c, g, t and n the search took for invalid letters.
+// writer with their copy identities (with `workers`, the writers side by
+// side); returns what they hold, and how many lower-case a, c, g, t and n
+// the search took for invalid letters.
 SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
-                        bool softMask, const RunConsole& out) {
+                        bool softMask, const WorkerCounts& workers, const RunConsole& out) {
     const std::uint32_t length = record.sequence.length;
     const std::uint32_t partLength = pool.partLength();
     ProgressMeter progress(out.progressTerminal, out.console, out.consoleOnTerminal,
                            std::string(fileNameOf(record.file.shownPath)), record.partCount, length,
                            millisecondsNow());
+    PartFeed feed(writers, workers.search > 1 && length >= kSideBySideLetters);
     SearchCounts counts;
     for (std::uint64_t part = 0; part < record.partCount; ++part) {
-        SearchedPart searched = pool.nextPart();
+        auto searched = std::make_shared<SearchedPart>(pool.nextPart());
         // A part searched while its record was read has them only now that
         // the whole sequence is there.
-        if (searched.identities.size() != searched.list.count()) {
-            searched.identities = copyIdentities(searched.list, record.sequence.letters(), softMask);
+        if (searched->identities.size() != searched->list.count()) {
+            searched->identities = copyIdentities(searched->list, record.sequence.letters(), softMask);
         }
-        counts.lowerCaseInvalid += searched.lowerCaseInvalid;
-        if (!searched.messages.empty()) progress.clear();
-        out.console << searched.messages;
-        const PartRepeats found{searched.list, searched.identities, searched.periods};
-        for (ReportWriter* writer : writers) writer->addPart(found);
-        counts.repeats += searched.list.count();
-        for (const CopyIdentity identity : searched.identities) {
+        counts.lowerCaseInvalid += searched->lowerCaseInvalid;
+        if (!searched->messages.empty()) progress.clear();
+        out.console << searched->messages;
+        counts.repeats += searched->list.count();
+        for (const CopyIdentity identity : searched->identities) {
             if (identity.tenths >= kAlikeIdentityTenths) ++counts.alike;
         }
+        feed.add(std::move(searched));
         progress.partDone(part + 1 < record.partCount ? partLength : length % partLength, millisecondsNow());
     }
+    feed.finish();
     progress.clear();
     return counts;
 }
@@ -187,7 +195,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
         Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
                                       record.loadStart, input, console, out.tell);
         const std::vector<ReportWriter*> writers = reports.all();
-        counts = writeParts(pool, record, writers, settings.softMask, out);
+        counts = writeParts(pool, record, writers, settings.softMask, workers, out);
         if (reports.html) {
             // Counted after the search, whose working memory is gone by now,
             // unless the search or a GRM file had it counted already.
@@ -236,7 +244,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
 
 AnalysisResult analyseFile(const InputFile& file, const Settings& settings, const RunConsole& out) {
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings), longestMapDistance(settings));
     pool.add(0, file);
     pool.close();
     const PooledRecord* record = pool.nextRecord();
@@ -275,7 +283,7 @@ AnalysisResult splitAndAnalyse(const InputFile& file, const std::string& folderP
                                const RunConsole& out) {
     // Each record is loaded and searched while the split writes it.
     const WorkerCounts workers = workerCountsFor(settings.threadCount);
-    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings));
+    RecordPool pool(settings, workers, settings.writeHtml, wantsRepeatMap(settings), longestMapDistance(settings));
     AnalysisResult result;
     std::optional<ParallelFastaSplit> parallel;
     if (pool.threaded()) {

@@ -76,7 +76,8 @@ struct SplitLoad {
 
 // The repeat map of one record as its parts are counted.
 struct RecordPool::SlotMap {
-    SlotMap(int keyLength, unsigned workers) : join(keyLength), tallies(workers) {}
+    SlotMap(int keyLength, unsigned workers, std::uint32_t longest)
+        : join(keyLength), tallies(workers, DistanceTally(longest)) {}
 
     std::uint64_t taken = 0;   // parts taken for the map, in order (never fewer than the search took)
     std::uint64_t joined = 0;  // parts handed to the join, in order
@@ -127,8 +128,13 @@ RecordPool::SlotMap* RecordPool::countedMapOf(const Slot& slot) {
     return slot.map != nullptr && (!slot.loaded || slot.record.searched()) ? slot.map.get() : nullptr;
 }
 
-RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap)
-    : settings_(settings), workers_(workers), wantPeriods_(wantPeriods), searches_(std::max(workers.search, 1u)) {
+RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap,
+                       std::uint32_t mapLongest)
+    : settings_(settings),
+      workers_(workers),
+      wantPeriods_(wantPeriods),
+      searches_(std::max(workers.search, 1u)),
+      mapLongest_(mapLongest) {
     const int keyLength = keycoding::usableKeyLength(settings.keyLength);
     // With one worker the map is counted on its own, before the search.
     mapInSearch_ = wantMap && workers_.search > 1 && keyLength <= keycoding::kShortKeyMaxLength;
@@ -551,22 +557,28 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
         if (map.counted.size() <= index) map.counted.resize(index + 1);
         map.counted[index] = std::move(ends);
         // Whoever counts the part the join waits for joins it, and the
-        // parts after it already counted; the others go on searching.
+        // parts after it already counted; the others go on searching. The
+        // pairs the join finds are counted after it, while another worker
+        // may join the next parts.
         if (!map.joining) {
             map.joining = true;
+            std::vector<std::unique_ptr<KeyEnds>> joined;
             while (!map.counted.empty() && map.counted.front() != nullptr) {
                 std::unique_ptr<KeyEnds> next = std::move(map.counted.front());
                 map.counted.pop_front();
                 const std::uint64_t joinedPart = map.joined++;
                 lock.unlock();
-                map.join.add(*next, static_cast<std::uint32_t>(joinedPart * partLength),
-                             [&tally](std::uint32_t distance) { tally.add(distance); });
+                map.join.joinInPlace(*next, static_cast<std::uint32_t>(joinedPart * partLength));
                 lock.lock();
-                spareEnds_.push_back(std::move(next));
+                joined.push_back(std::move(next));
                 // Room for one more part ahead of the join.
                 if (idleWorkers_ > 0) workerWake_.notify_one();
             }
             map.joining = false;
+            lock.unlock();
+            for (const std::unique_ptr<KeyEnds>& pairs : joined) addJoinedPairs(*pairs, tally);
+            lock.lock();
+            for (std::unique_ptr<KeyEnds>& spare : joined) spareEnds_.push_back(std::move(spare));
         }
     } catch (...) {
         if (!lock.owns_lock()) lock.lock();
@@ -580,11 +592,11 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
 }
 
 std::unique_ptr<RecordPool::SlotMap> RecordPool::newSlotMap() const {
-    return std::make_unique<SlotMap>(keycoding::usableKeyLength(settings_.keyLength), workers_.search);
+    return std::make_unique<SlotMap>(keycoding::usableKeyLength(settings_.keyLength), workers_.search, mapLongest_);
 }
 
 bool RecordPool::mapComplete(const Slot& slot) const {
-    return slot.loaded && slot.map->joined == slot.parts && !slot.map->joining;
+    return slot.loaded && slot.map->joined == slot.parts && !slot.map->joining && slot.map->busy == 0;
 }
 
 CountedMap RecordPool::recordMap() {
@@ -599,10 +611,8 @@ CountedMap RecordPool::recordMap() {
         if (idleWorkers_ > 0) workerWake_.notify_one();
     }
     SlotMap& map = *slot.map;
-    std::vector<const DistanceTally*> tallies;
-    for (const DistanceTally& tally : map.tallies) tallies.push_back(&tally);
     CountedMap result;
-    result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), tallies, map.join.distinctKeys());
+    result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), map.tallies, map.join.distinctKeys());
     map.tallies.clear();
     std::sort(map.invalidParts.begin(), map.invalidParts.end());
     const std::uint32_t partLength = settings_.partLength;

@@ -105,8 +105,10 @@ class RecordPool : public SplitListener {
 public:
     // `workers`: search workers, and threads a load may use. `wantPeriods`:
     // parts carry the periods their search used. `wantMap`: the repeat map
-    // of every record is wanted (see countsMap).
-    RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap = false);
+    // of every record is wanted (see countsMap), its counters of distances
+    // up to `mapLongest` (see longestMapDistance).
+    RecordPool(const Settings& settings, WorkerCounts workers, bool wantPeriods, bool wantMap = false,
+               std::uint32_t mapLongest = 0xFFFFFFFFu);
     ~RecordPool() override;
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
@@ -121,8 +123,9 @@ public:
 
     // With countsMap: the repeat map of the record nextRecord gave (which
     // must have been searched: see PooledRecord::searched), once all its
-    // parts are counted; the parts may be taken before or after. At most
-    // once per record. Rethrows what a worker or the loading threw.
+    // parts are counted, its counters cut after the longest distance asked
+    // for; the parts may be taken before or after. At most once per record.
+    // Rethrows what a worker or the loading threw.
     CountedMap recordMap();
 
     // One more record, read as a single sequence; `tag` comes back with it.
@@ -184,6 +187,7 @@ private:
     const bool wantPeriods_;
     std::vector<RepeatSearch> searches_;  // one search workspace per worker
     bool mapInSearch_ = false;            // see countsMap
+    std::uint32_t mapLongest_;            // the longest distance the map counts
     std::uint32_t mapTailLetters_ = 0;    // letters past a part its map stretch reads
 
     std::mutex mutex_;

@@ -78,6 +78,12 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
     return maps;
 }
 
+std::uint32_t longestMapDistance(const Settings& settings) {
+    std::uint32_t longest = settings.writeHtml ? HtmlReport::shownDistancesAtMost(settings.partLength) : 0;
+    for (const RepeatMapRequest& request : settings.repeatMaps) longest = std::max(longest, request.maxLength);
+    return longest;
+}
+
 DistanceHistogram pageRepeatMap(const SequenceData& sequence, const Settings& settings, unsigned threads) {
     return countMap(sequence, settings, threads);
 }

@@ -43,6 +43,11 @@ RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outp
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
                            const std::function<CountedMap()>& counted = {}, Teller tell = {});
 
+// The longest distance whose counter the settings' outputs of the map read:
+// the GRM files' and pictures' lengths and the HTML page's picture. (A map
+// also tells its size, the largest distance + 1, whatever it counts.)
+std::uint32_t longestMapDistance(const Settings& settings);
+
 // The map of the whole sequence as the HTML report's picture shows it,
 // counted when no GRM file asked for it; its messages go nowhere (the
 // search has told them).

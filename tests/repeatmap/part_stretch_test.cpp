@@ -25,12 +25,18 @@ namespace {
 
 std::vector<std::uint32_t> countsOf(const DistanceHistogram& map) { return {map.counts.begin(), map.counts.end()}; }
 
+// How the parts are joined and tallied.
+struct PartTally {
+    bool pairsAfterJoin = false;  // the join leaves its pairs in place, counted afterwards
+    std::uint32_t longest = 0xFFFFFFFFu;  // the longest distance the tallies count
+};
+
 // The map of `text` cut into parts of `partLength` letters as the search
 // indexes them: the parts are counted out of order (shuffled in groups of
 // eight, as workers end them), each into one of `tallies` tallies, and
 // joined in sequence order as soon as the parts before them are.
 DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, std::uint32_t partLength,
-                               unsigned tallyCount, std::mt19937& random) {
+                               unsigned tallyCount, std::mt19937& random, PartTally how = {}) {
     const auto length = static_cast<std::uint32_t>(text.size());
     const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
     // As the record pool cuts a record: the last part holds the rest, possibly nothing.
@@ -43,7 +49,7 @@ DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, st
 
     std::vector<std::unique_ptr<KeyEnds>> counted(parts);
     std::vector<std::unique_ptr<KeyEnds>> spare;
-    std::vector<DistanceTally> tallies(tallyCount);
+    std::vector<DistanceTally> tallies(tallyCount, DistanceTally(how.longest));
     StretchJoin join(k);
     std::uint32_t joined = 0;
     ShortKeyIndex index;
@@ -60,13 +66,16 @@ DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, st
         spare.pop_back();
         addPartStretch(index, text.data(), length, start, count, codes, *counted[part], tally);
         for (; joined < parts && counted[joined] != nullptr; ++joined) {
-            join.add(*counted[joined], joined * partLength, [&](std::uint32_t distance) { tally.add(distance); });
+            if (how.pairsAfterJoin) {
+                join.joinInPlace(*counted[joined], joined * partLength);
+                addJoinedPairs(*counted[joined], tallies[random() % tallyCount]);
+            } else {
+                join.add(*counted[joined], joined * partLength, [&](std::uint32_t distance) { tally.add(distance); });
+            }
             spare.push_back(std::move(counted[joined]));
         }
     }
-    std::vector<const DistanceTally*> all;
-    for (const DistanceTally& tally : tallies) all.push_back(&tally);
-    return mapFromTallies(k, all, join.distinctKeys());
+    return mapFromTallies(k, tallies, join.distinctKeys());
 }
 
 // The single pass, and the map from parts of each length, of `text`.
@@ -77,11 +86,15 @@ void expectSameMapFromParts(const std::string& text, int k, bool softMask,
     const DistanceHistogram expected =
         computeRepeatMap(text.data(), static_cast<std::uint32_t>(text.size()), k, console, softMask, 1);
     for (const std::uint32_t partLength : partLengths) {
-        const DistanceHistogram found = mapFromParts(text, k, softMask, partLength, 1 + random() % 3, random);
-        const std::string where = what + " k=" + std::to_string(k) + " parts of " + std::to_string(partLength);
-        EXPECT_EQ(found.size, expected.size) << where;
-        EXPECT_EQ(found.keyLength, k) << where;
-        EXPECT_EQ(countsOf(found), countsOf(expected)) << where;
+        for (const bool pairsAfterJoin : {false, true}) {
+            const DistanceHistogram found =
+                mapFromParts(text, k, softMask, partLength, 1 + random() % 3, random, {pairsAfterJoin});
+            const std::string where = what + " k=" + std::to_string(k) + " parts of " + std::to_string(partLength) +
+                                      (pairsAfterJoin ? ", pairs after the join" : "");
+            EXPECT_EQ(found.size, expected.size) << where;
+            EXPECT_EQ(found.keyLength, k) << where;
+            EXPECT_EQ(countsOf(found), countsOf(expected)) << where;
+        }
     }
 }
 
@@ -116,6 +129,36 @@ TEST(PartStretch, LongDistancesAndKeysThatSkipParts) {
     text.replace(2000000, 8, "GGGGCCCC");
     std::mt19937 random(5);
     for (const int k : {4, 8}) expectSameMapFromParts(text, k, false, {300000u, 1000000u}, random, "long");
+}
+
+// Tallies that count the distances up to a longest one give the map's
+// counters that far, and its size still that of the whole map: the pairs
+// beyond (inside parts, across them, a million letters apart and more) only
+// tell how far it reaches.
+TEST(PartStretch, CountersCutAfterTheLongestDistanceCounted) {
+    std::string text(2600000, 'N');
+    std::mt19937 random(8);
+    for (std::uint32_t at = 0; at < 400000; ++at) text[at] = "ACGT"[random() % 4];
+    for (const std::uint32_t at : {500000u, 2550000u}) text.replace(at, 8, "ACGTTGCA");
+    for (const std::uint32_t at : {1200000u, 1900000u}) text.replace(at, 8, "GATTACAG");
+    std::ostringstream console;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const DistanceHistogram whole = computeRepeatMap(text.data(), length, 6, console, false, 1);
+    ASSERT_GT(whole.size, 2000000u);
+    for (const std::uint32_t longest : {0u, 1u, 999u, 1048575u, 1048576u, 1200000u, 2000000u, 3000000u}) {
+        for (const bool pairsAfterJoin : {false, true}) {
+            for (const std::uint32_t partLength : {4096u, 300000u, 1000000u}) {
+                const std::string where = "longest " + std::to_string(longest) + ", parts of " +
+                                          std::to_string(partLength) + (pairsAfterJoin ? ", pairs after the join" : "");
+                const DistanceHistogram found =
+                    mapFromParts(text, 6, false, partLength, 3, random, {pairsAfterJoin, longest});
+                EXPECT_EQ(found.size, whole.size) << where;
+                const std::size_t kept = std::min<std::size_t>(whole.size, std::size_t{longest} + 1);
+                std::vector<std::uint32_t> expected(whole.counts.begin(), whole.counts.begin() + kept);
+                EXPECT_EQ(countsOf(found), expected) << where;
+            }
+        }
+    }
 }
 
 // In a run of one letter every part border adds a pair at distance 1 in the

@@ -222,6 +222,33 @@ TEST(RecordPoolMap, RecordsOfASplitSideBySideEachWithItsMap) {
     }
 }
 
+// A pool asked for the counters up to a longest distance: the single pass's
+// counters that far, its size that of the whole map.
+TEST(RecordPoolMap, CountersUpToTheLongestDistanceAskedFor) {
+    std::mt19937 random(31);
+    const std::string letters = randomLetters(random, 40000);
+    testsupport::TempDir dir;
+    const std::string path = dir.file("seq.fasta");
+    testsupport::writeFile(path, fastaOf(letters));
+    Settings settings;
+    settings.partLength = 3000;
+    std::ostringstream console;
+    const DistanceHistogram whole = computeRepeatMap(letters.data(), 40000, settings.keyLength, console, false, 1);
+    for (const std::uint32_t longest : {0u, 5u, 2999u, 3000u, whole.size - 1, whole.size + 10}) {
+        SCOPED_TRACE("longest " + std::to_string(longest));
+        RecordPool pool(settings, WorkerCounts{3, 3}, false, true, longest);
+        pool.add(0, runtest::inputFile(path));
+        pool.close();
+        ASSERT_NE(pool.nextRecord(), nullptr);
+        const CountedMap counted = pool.recordMap();
+        EXPECT_EQ(counted.map.size, whole.size);
+        const std::size_t kept = std::min<std::size_t>(whole.size, std::size_t{longest} + 1);
+        EXPECT_TRUE(std::equal(counted.map.counts.begin(), counted.map.counts.end(), whole.counts.begin(),
+                               whole.counts.begin() + kept));
+        pool.endRecord();
+    }
+}
+
 // Keys longer than 8 letters, and one worker: the map is not counted in the
 // search (it is counted on its own, as before).
 TEST(RecordPoolMap, CountedInTheSearchOnlyWithWorkersAndShortKeys) {
