@@ -98,7 +98,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     // and the search wants every processor besides (more measured slower).
     std::optional<ReadAhead> ahead;
     std::optional<BgzfReadAhead> blocksAhead;
-    std::unique_ptr<char[]> block;
+    SequenceText block;  // in large pages (see allocateText)
     if (kept && source.blockCompressed() && threads > 1) {
         blocksAhead.emplace(source,
                             BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
@@ -106,7 +106,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
         source.readFileAhead();
         ahead.emplace(source, blockSize);
     } else {
-        block.reset(new char[blockSize]);
+        block = allocateText(blockSize);
     }
     std::optional<TextPrefaulter> prefaulter;
     if (kept && threads > 1 && textRoom >= kPrefaultFrom) {

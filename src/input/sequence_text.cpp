@@ -3,15 +3,17 @@
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
 // Every page of the text is written once, in order: large pages spare the
 // system most of the page faults of a sequence of millions of letters. Only
 // a hint, for the whole pages inside [data, data + size).
 void adviseLargePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
+    if (size < kLargePage) return;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
     if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
@@ -40,14 +42,29 @@ SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
         return SequenceText(text, TextRelease(size, false));
     }
     void* memory = MAP_FAILED;
-    if (bytes <= std::numeric_limits<std::size_t>::max())
-        memory = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
+    const bool fitsMapping = bytes <= std::numeric_limits<std::size_t>::max() - kLargePage;
+    const auto size = static_cast<std::size_t>(bytes);
+    if (fitsMapping) {
+        // Mapped a large page longer and cut to start on a large-page
+        // boundary, so that every whole large page of the text can be one:
+        // where the system faults small pages in one by one, each costs
+        // several microseconds (in a virtual machine, far more).
+        const std::size_t mapped = size + kLargePage;
+        memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(memory);
+            const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+            if (aligned > start) ::munmap(memory, aligned - start);
+            const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+            const std::uintptr_t pageEnd = (aligned + size + page - 1) / page * page;
+            if (start + mapped > pageEnd) ::munmap(reinterpret_cast<void*>(pageEnd), start + mapped - pageEnd);
+            memory = reinterpret_cast<void*>(aligned);
+        }
+    }
     if (memory == MAP_FAILED) {
         if (mayFail) return nullptr;
         throw std::bad_alloc();
     }
-    const auto size = static_cast<std::size_t>(bytes);
     adviseLargePages(static_cast<char*>(memory), size);
     return SequenceText(static_cast<char*>(memory), TextRelease(size, true));
 }
