@@ -81,7 +81,9 @@ using LettersKept = std::function<void(const char* text, std::uint64_t letters)>
 // Feeds the content of `source` to `parser` in large blocks, as long as all
 // it was fed fits in `capacity` bytes. A plain file is read no further once
 // the parser wants no more; a compressed one is still read to its end, as
-// only the checks at the end of each member prove what was taken.
+// only the checks at the end of each member prove what was taken. While
+// letters are told (`kept`), the pages of the `textRoom` bytes at `text` are
+// taken from the system ahead of the parser.
 template <typename Parser>
 Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost,
             char* text = nullptr, const LettersKept& kept = nullptr, unsigned threads = 1,
@@ -110,7 +112,10 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     }
     std::optional<TextPrefaulter> prefaulter;
     if (kept && threads > 1 && textRoom >= kPrefaultFrom) {
-        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead);
+        // A plain file's size, or the size a compressed file states, is
+        // most likely what the content fills.
+        const std::uint64_t expected = source.compressed() ? source.guessedContentSize() : capacity;
+        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead, expected);
     }
     std::uint64_t fed = 0;
     bool wanted = true;
@@ -168,8 +173,11 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t ma
         if (text != nullptr) return parseIntoRoom();
     }
     if (!source.compressed()) {
-        text = allocateText(std::min(source.fileSize(), keepAtMost) + spareBytes);
-        const Pumped pumped = startParser(source.fileSize());
+        // The parser's thread is the one the workers wait for, as when the
+        // content is decompressed: its pages are taken ahead of it too.
+        const std::uint64_t room = std::min(source.fileSize(), keepAtMost) + spareBytes;
+        text = allocateText(room);
+        const Pumped pumped = startParser(source.fileSize(), true, room);
         parser->finish();
         return pumped == Pumped::Complete;
     }

@@ -21,16 +21,20 @@ TEST(TextPrefaulter, TextHoldsWhatTheParserWrote) {
         std::uint64_t ahead;
         std::uint64_t step;  // bytes the parser writes at once
         std::uint64_t written;  // bytes it writes in all
+        std::uint64_t expected = 0;  // the content's expected size
     } cases[] = {
         {"small steps, far ahead", 2, std::uint64_t{8} << 20, 4099, std::uint64_t{12} << 20},
         {"large steps, hardly ahead", 3, 1, std::uint64_t{3} << 20, kCapacity},
         {"one thread, to the end of the text", 1, std::uint64_t{64} << 20, std::uint64_t{1} << 20, kCapacity},
         {"no thread", 0, std::uint64_t{8} << 20, 65536, std::uint64_t{5} << 20},
+        {"expected to fill the text: far ahead from the start", 2, std::uint64_t{8} << 20, std::uint64_t{1} << 20,
+         kCapacity, kCapacity},
+        {"expected longer than it proves", 2, std::uint64_t{16} << 20, 4099, std::uint64_t{3} << 20, kCapacity},
     };
     for (const auto& c : cases) {
         SequenceText text = allocateText(kCapacity);
         {
-            TextPrefaulter prefaulter(text.get(), kCapacity, c.threads, c.ahead);
+            TextPrefaulter prefaulter(text.get(), kCapacity, c.threads, c.ahead, c.expected);
             for (std::uint64_t at = 0; at < c.written;) {
                 const std::uint64_t end = std::min(c.written, at + c.step);
                 for (; at < end; ++at) text[at] = letterAt(at);
