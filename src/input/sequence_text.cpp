@@ -19,6 +19,23 @@ void adviseLargePages(char* data, std::size_t size) {
     if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// `size` bytes mapped from a large-page boundary on (mapped a large page
+// longer and cut), so that every whole large page of the text can be one:
+// where the system faults small pages in one by one, each costs several
+// microseconds (in a virtual machine, far more). MAP_FAILED when refused.
+void* mapOnLargePageBoundary(std::size_t size) {
+    const std::size_t mapped = size + kLargePage;
+    void* const memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return memory;
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start) ::munmap(memory, aligned - start);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t pageEnd = (aligned + size + page - 1) / page * page;
+    if (start + mapped > pageEnd) ::munmap(reinterpret_cast<void*>(pageEnd), start + mapped - pageEnd);
+    return reinterpret_cast<void*>(aligned);
+}
+
 // Texts from this size on are mapped.
 constexpr std::uint64_t kLeastMappedText = std::uint64_t{1} << 20;
 
@@ -42,24 +59,12 @@ SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
         return SequenceText(text, TextRelease(size, false));
     }
     void* memory = MAP_FAILED;
-    const bool fitsMapping = bytes <= std::numeric_limits<std::size_t>::max() - kLargePage;
     const auto size = static_cast<std::size_t>(bytes);
-    if (fitsMapping) {
-        // Mapped a large page longer and cut to start on a large-page
-        // boundary, so that every whole large page of the text can be one:
-        // where the system faults small pages in one by one, each costs
-        // several microseconds (in a virtual machine, far more).
-        const std::size_t mapped = size + kLargePage;
-        memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory != MAP_FAILED) {
-            const auto start = reinterpret_cast<std::uintptr_t>(memory);
-            const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
-            if (aligned > start) ::munmap(memory, aligned - start);
-            const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-            const std::uintptr_t pageEnd = (aligned + size + page - 1) / page * page;
-            if (start + mapped > pageEnd) ::munmap(reinterpret_cast<void*>(pageEnd), start + mapped - pageEnd);
-            memory = reinterpret_cast<void*>(aligned);
-        }
+    if (bytes <= std::numeric_limits<std::size_t>::max() - kLargePage) memory = mapOnLargePageBoundary(size);
+    // Under a tight limit on the address space, the large page more may be
+    // what cannot be had.
+    if (memory == MAP_FAILED && bytes <= std::numeric_limits<std::size_t>::max()) {
+        memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
     if (memory == MAP_FAILED) {
         if (mayFail) return nullptr;

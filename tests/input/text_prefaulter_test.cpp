@@ -1,4 +1,4 @@
-// The pages of a text taken ahead of its parser: whatever the threads do, the
+// The mapped text, and its pages taken ahead of its parser: whatever the threads do, the
 // text holds exactly what the parser wrote, also where the parser catches up
 // with them or writes past where they stop.
 #include <gtest/gtest.h>
@@ -48,6 +48,24 @@ TEST(TextPrefaulter, TextHoldsWhatTheParserWrote) {
         if (c.written < kCapacity) {
             EXPECT_EQ(text[c.written], '\0') << c.name;
         }
+    }
+}
+
+// A mapped text starts on a large-page boundary, so that all of it but its
+// last part can be large pages; every byte of it can be written, and a
+// fresh one reads as zeros.
+TEST(SequenceText, MappedTextsStartOnALargePageBoundary) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    for (const std::uint64_t capacity : {std::uint64_t{1} << 20, (std::uint64_t{5} << 20) + 123,
+                                         std::uint64_t{16} << 20}) {
+        SequenceText text = allocateText(capacity);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.get()) % kLargePage, 0u) << capacity;
+        EXPECT_EQ(text[0], '\0');
+        EXPECT_EQ(text[capacity - 1], '\0');
+        text[0] = 'A';
+        text[capacity - 1] = 'T';
+        EXPECT_EQ(text[0] + text[capacity - 1], 'A' + 'T');
     }
 }
 
