@@ -1,6 +1,6 @@
-// The mapped text, and its pages taken ahead of its parser: whatever the threads do, the
-// text holds exactly what the parser wrote, also where the parser catches up
-// with them or writes past where they stop.
+// The mapped text, and its pages taken ahead of its parser: whatever the
+// threads do, the text holds exactly what the parser wrote, also where the
+// parser catches up with them or writes past where they stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
