@@ -112,10 +112,9 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     }
     std::optional<TextPrefaulter> prefaulter;
     if (kept && threads > 1 && textRoom >= kPrefaultFrom) {
-        // A plain file's size, or the size a compressed file states, is
-        // most likely what the content fills.
-        const std::uint64_t expected = source.compressed() ? source.guessedContentSize() : capacity;
-        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead, expected);
+        // The size a compressed file states is most likely what its
+        // content fills.
+        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead, source.guessedContentSize());
     }
     std::uint64_t fed = 0;
     bool wanted = true;
@@ -173,11 +172,11 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t ma
         if (text != nullptr) return parseIntoRoom();
     }
     if (!source.compressed()) {
-        // The parser's thread is the one the workers wait for, as when the
-        // content is decompressed: its pages are taken ahead of it too.
-        const std::uint64_t room = std::min(source.fileSize(), keepAtMost) + spareBytes;
-        text = allocateText(room);
-        const Pumped pumped = startParser(source.fileSize(), true, room);
+        // The parser's thread takes the text's pages itself: taken ahead of
+        // it on other threads, as for a compressed file, the run measured
+        // no faster.
+        text = allocateText(std::min(source.fileSize(), keepAtMost) + spareBytes);
+        const Pumped pumped = startParser(source.fileSize());
         parser->finish();
         return pumped == Pumped::Complete;
     }
