@@ -56,6 +56,14 @@ CopyAgreement compareCopies(std::span<const RepeatCopy> copies, std::string_view
     return total;
 }
 
+std::uint64_t comparedEnd(std::span<const RepeatCopy> copies) {
+    const RepeatCopy& first = copies.front();
+    if (copies.size() == 1) return std::uint64_t{first.start} + 2 * std::uint64_t{first.length};
+    std::uint64_t end = 0;
+    for (const RepeatCopy& copy : copies) end = std::max(end, std::uint64_t{copy.start} + copy.length);
+    return end;
+}
+
 CopyIdentity identityOf(CopyAgreement agreement) {
     if (agreement.compared == 0) return {};
     // Whole numbers: no rounding can lift 79.99% to 80.0 or 99.99% to 100.0.

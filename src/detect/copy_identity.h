@@ -37,6 +37,12 @@ struct CopyAgreement {
 // agrees with nothing, itself included.
 CopyAgreement compareCopies(std::span<const RepeatCopy> copies, std::string_view sequence, bool softMask);
 
+// Where the letters compareCopies reads end: one past the last position of
+// any copy, or of the stretch after a lone copy. A sequence of which at
+// least this many letters are final gives the same agreement as the whole
+// sequence, so a repeat can be compared before its sequence is read to its end.
+std::uint64_t comparedEnd(std::span<const RepeatCopy> copies);
+
 // The agreement as a copy identity: agreeing / compared, rounded down to a
 // tenth of a percent; 0 when nothing could be compared (a lone copy at the
 // very end of the sequence).

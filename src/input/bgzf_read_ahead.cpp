@@ -78,17 +78,18 @@ void BgzfReadAhead::cut(Batch& batch) {
     const std::size_t room = static_cast<std::size_t>(
         std::min<std::uint64_t>(settings_.batchInput + kLargestMember, source_.fileSize() - nextOffset_));
     if (batch.inputCapacity < room) {
-        batch.input.reset(new std::uint8_t[room]);
+        batch.input = allocateText(room);
         batch.inputCapacity = room;
     }
-    const long long got = source_.readCompressedAt(nextOffset_, reinterpret_cast<char*>(batch.input.get()), room);
+    const long long got = source_.readCompressedAt(nextOffset_, batch.input.get(), room);
     if (got <= 0) return;
     const auto read = static_cast<std::size_t>(got);
+    const auto* const input = reinterpret_cast<const std::uint8_t*>(batch.input.get());
     std::size_t at = 0;
     while (at < std::min(read, settings_.batchInput)) {
-        const BgzfMemberSize member = bgzfMemberSize(batch.input.get() + at, read - at);
+        const BgzfMemberSize member = bgzfMemberSize(input + at, read - at);
         if (member.kind != BgzfMemberSize::Kind::Member || member.bytes > read - at) break;
-        const std::uint32_t length = statedMemberLength(batch.input.get() + at, member.bytes);
+        const std::uint32_t length = statedMemberLength(input + at, member.bytes);
         if (length > settings_.batchOutput - batch.outputSize) break;
         batch.members.push_back({at, member.bytes, batch.outputSize, length});
         batch.outputSize += length;
@@ -98,7 +99,7 @@ void BgzfReadAhead::cut(Batch& batch) {
     // holds more than a batch, is read in order.
     if (batch.members.empty()) return;
     if (batch.outputCapacity < batch.outputSize + kOutputSlack) {
-        batch.output.reset(new char[batch.outputSize + kOutputSlack]);
+        batch.output = allocateText(batch.outputSize + kOutputSlack);
         batch.outputCapacity = batch.outputSize + kOutputSlack;
     }
     batch.kind = Batch::Kind::Members;
@@ -107,9 +108,10 @@ void BgzfReadAhead::cut(Batch& batch) {
 
 bool BgzfReadAhead::decode(Batch& batch, MemberInflater& inflater) const {
     const std::size_t capacity = batch.outputCapacity;
+    const auto* const input = reinterpret_cast<const std::uint8_t*>(batch.input.get());
     for (const Member& member : batch.members) {
-        const long long got = inflater.inflate(batch.input.get() + member.at, member.bytes,
-                                               batch.output.get() + member.placed, capacity - member.placed);
+        const long long got = inflater.inflate(input + member.at, member.bytes, batch.output.get() + member.placed,
+                                               capacity - member.placed);
         if (got != static_cast<long long>(member.length)) return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "input/block_source.h"
 #include "input/member_inflater.h"
 #include "input/read_ahead.h"
+#include "input/sequence_text.h"
 
 // Reads the content of a block-compressed (BGZF) file as ReadAhead does, in
 // order, but decompressed on several threads: the members state their sizes,
@@ -72,10 +73,12 @@ private:
         std::vector<Member> members;
         std::size_t outputSize = 0;
         // Made at the first cut that needs them, as large as it needs, and
-        // kept for later ones: a short file takes no batch-sized memory.
-        std::unique_ptr<std::uint8_t[]> input;
+        // kept for later ones: a short file takes no batch-sized memory. In
+        // large pages (see allocateText): their first writes cost a few page
+        // faults instead of thousands.
+        SequenceText input;
         std::size_t inputCapacity = 0;
-        std::unique_ptr<char[]> output;
+        SequenceText output;
         std::size_t outputCapacity = 0;
     };
 

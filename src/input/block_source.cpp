@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "input/bgzf_member.h"
 #include "input/read_ahead.h"
@@ -48,21 +47,14 @@ bool BlockSource::open(const std::string& path) {
 
 void BlockSource::startDecoder() {
     decoder_ = std::make_unique<GzipDecoder>(
-        [this](char* buffer, std::size_t capacity) { return readFile(buffer, capacity); });
+        GzipDecoder::BlockSupplier([this](const char*& data) { return readFile(data); }));
 }
 
-long long BlockSource::readFile(char* buffer, std::size_t capacity) {
-    if (fileAhead_ == nullptr) return file_.read(buffer, capacity);
-    if (pendingSize_ == 0) {
-        const long long got = fileAhead_->next(pending_);
-        if (got <= 0) return got;
-        pendingSize_ = static_cast<std::size_t>(got);
-    }
-    const std::size_t taken = std::min(capacity, pendingSize_);
-    std::memcpy(buffer, pending_, taken);
-    pending_ += taken;
-    pendingSize_ -= taken;
-    return static_cast<long long>(taken);
+long long BlockSource::readFile(const char*& data) {
+    if (fileAhead_ != nullptr) return fileAhead_->next(data);
+    if (fileBlock_ == nullptr) fileBlock_.reset(new char[GzipDecoder::kInputBlockSize]);
+    data = fileBlock_.get();
+    return file_.read(fileBlock_.get(), GzipDecoder::kInputBlockSize);
 }
 
 void BlockSource::readFileAhead() {
@@ -72,10 +64,7 @@ void BlockSource::readFileAhead() {
         GzipDecoder::kInputBlockSize);
 }
 
-void BlockSource::stopFileAhead() {
-    fileAhead_.reset();
-    pendingSize_ = 0;
-}
+void BlockSource::stopFileAhead() { fileAhead_.reset(); }
 
 bool BlockSource::restart() {
     stopFileAhead();

@@ -68,8 +68,9 @@ public:
 
     // For a compressed file: from now on, the file's own bytes are read on
     // a thread of its own, a few blocks ahead of the decoding, in the very
-    // blocks the decoder would read itself. Its time then goes to decoding
-    // alone; the system's copying of the file costs it about a tenth.
+    // blocks the decoder would read itself, which it decodes where they
+    // are. Its time then goes to decoding alone; the system's copying of the
+    // file costs it about a tenth.
     void readFileAhead();
 
     // Goes back to the start of the content, to read it once more. False
@@ -88,15 +89,14 @@ public:
 
 private:
     void startDecoder();
-    long long readFile(char* buffer, std::size_t capacity);
+    long long readFile(const char*& data);
     void stopFileAhead();
 
     FileSource file_;
     std::unique_ptr<GzipDecoder> decoder_;
     bool blockCompressed_ = false;
     std::unique_ptr<ReadAhead> fileAhead_;
-    const char* pending_ = nullptr;  // of the block read ahead, what the decoder did not take yet
-    std::size_t pendingSize_ = 0;
+    std::unique_ptr<char[]> fileBlock_;  // the file's bytes the decoder reads, when none are read ahead
 };
 
 // True when the file `path` can be opened and starts with the gzip magic

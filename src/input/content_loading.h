@@ -81,7 +81,9 @@ using LettersKept = std::function<void(const char* text, std::uint64_t letters)>
 // Feeds the content of `source` to `parser` in large blocks, as long as all
 // it was fed fits in `capacity` bytes. A plain file is read no further once
 // the parser wants no more; a compressed one is still read to its end, as
-// only the checks at the end of each member prove what was taken.
+// only the checks at the end of each member prove what was taken. While
+// letters are told (`kept`), the pages of the `textRoom` bytes at `text` are
+// taken from the system ahead of the parser.
 template <typename Parser>
 Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::uint64_t keepAtMost,
             char* text = nullptr, const LettersKept& kept = nullptr, unsigned threads = 1,
@@ -98,7 +100,7 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
     // and the search wants every processor besides (more measured slower).
     std::optional<ReadAhead> ahead;
     std::optional<BgzfReadAhead> blocksAhead;
-    std::unique_ptr<char[]> block;
+    SequenceText block;  // in large pages (see allocateText)
     if (kept && source.blockCompressed() && threads > 1) {
         blocksAhead.emplace(source,
                             BgzfReadAhead::Settings{.threads = std::max(2u, threads / 2), .inOrderBlock = blockSize});
@@ -106,11 +108,13 @@ Pumped pump(BlockSource& source, Parser& parser, std::uint64_t capacity, std::ui
         source.readFileAhead();
         ahead.emplace(source, blockSize);
     } else {
-        block.reset(new char[blockSize]);
+        block = allocateText(blockSize);
     }
     std::optional<TextPrefaulter> prefaulter;
     if (kept && threads > 1 && textRoom >= kPrefaultFrom) {
-        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead);
+        // The size a compressed file states is most likely what its
+        // content fills.
+        prefaulter.emplace(text, textRoom, kPrefaultThreads, kPrefaultAhead, source.guessedContentSize());
     }
     std::uint64_t fed = 0;
     bool wanted = true;
@@ -168,6 +172,9 @@ bool loadContent(BlockSource& source, std::uint64_t spareBytes, std::uint64_t ma
         if (text != nullptr) return parseIntoRoom();
     }
     if (!source.compressed()) {
+        // The parser's thread takes the text's pages itself: taken ahead of
+        // it on other threads, as for a compressed file, the run measured
+        // no faster.
         text = allocateText(std::min(source.fileSize(), keepAtMost) + spareBytes);
         const Pumped pumped = startParser(source.fileSize());
         parser->finish();

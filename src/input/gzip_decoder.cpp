@@ -9,9 +9,16 @@
 // member's trailer. The member's header is read here (GzipHeaderReader):
 // ISA-L's own reading of a header that arrives in pieces depends on memory
 // it never set.
-GzipDecoder::GzipDecoder(Supplier supplier)
-    : supplier_(std::move(supplier)), stream_(std::make_unique<inflate_state>()),
-      input_(new char[kInputBlockSize]) {
+GzipDecoder::GzipDecoder(Supplier supplier) : GzipDecoder(BlockSupplier()) {
+    input_.reset(new char[kInputBlockSize]);
+    supplier_ = [fill = std::move(supplier), input = input_.get()](const char*& data) {
+        data = input;
+        return fill(input, kInputBlockSize);
+    };
+}
+
+GzipDecoder::GzipDecoder(BlockSupplier supplier)
+    : supplier_(std::move(supplier)), stream_(std::make_unique<inflate_state>()) {
     isal_inflate_init(stream_.get());
     startMember();
 }
@@ -26,10 +33,12 @@ void GzipDecoder::startMember() {
 }
 
 bool GzipDecoder::refill() {
-    const long long got = supplier_(input_.get(), kInputBlockSize);
+    const char* data = nullptr;
+    const long long got = supplier_(data);
     if (got < 0) return false;
     if (got == 0) inputEnded_ = true;
-    stream_->next_in = reinterpret_cast<std::uint8_t*>(input_.get());
+    // The decoder only reads its input.
+    stream_->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
     stream_->avail_in = static_cast<std::uint32_t>(got);
     return true;
 }

@@ -24,6 +24,12 @@ public:
     // many, 0 at the end of the data, -1 on a read error.
     using Supplier = std::function<long long(char* buffer, std::size_t capacity)>;
 
+    // Points `data` at the next compressed bytes and returns how many, 0 at
+    // the end of the data, -1 on a read error; the bytes stay valid until
+    // the next call. For a supplier that holds its blocks already (read
+    // ahead on another thread): the decoder reads them where they are.
+    using BlockSupplier = std::function<long long(const char*& data)>;
+
     // What the decoder asks the supplier for at once. Large blocks keep the
     // decoder in its fast loop; 1 MiB of compressed data is several MiB of
     // sequence.
@@ -31,6 +37,7 @@ public:
 
     // Throws std::bad_alloc when the decoder cannot get its memory.
     explicit GzipDecoder(Supplier supplier);
+    explicit GzipDecoder(BlockSupplier supplier);
     ~GzipDecoder();
     GzipDecoder(const GzipDecoder&) = delete;
     GzipDecoder& operator=(const GzipDecoder&) = delete;
@@ -46,9 +53,9 @@ private:
     bool refill();
     void startMember();
 
-    Supplier supplier_;
+    BlockSupplier supplier_;
     std::unique_ptr<inflate_state> stream_;
-    std::unique_ptr<char[]> input_;
+    std::unique_ptr<char[]> input_;  // the blocks of a Supplier
     bool inputEnded_ = false;
     bool memberEnded_ = false;  // the last member is complete and checked
     GzipHeaderReader header_;   // of the current member

@@ -2,8 +2,10 @@
 
 #include <system_error>
 
-ReadAhead::ReadAhead(Reader reader, std::size_t blockSize) : read_(std::move(reader)), blockSize_(blockSize) {
-    for (std::size_t i = 0; i < kBlocks; ++i) blocks_.emplace_back(new char[blockSize_]);
+// The blocks are written afresh for every input: in one mapping of large
+// pages, their first writes cost a few page faults instead of thousands.
+ReadAhead::ReadAhead(Reader reader, std::size_t blockSize)
+    : read_(std::move(reader)), blockSize_(blockSize), blocks_(allocateText(std::uint64_t{kBlocks} * blockSize)) {
     try {
         reader_ = std::thread([this] { readLoop(); });
     } catch (const std::system_error&) {
@@ -31,7 +33,7 @@ void ReadAhead::readLoop() {
             index = nextToFill_;
             nextToFill_ = (nextToFill_ + 1) % kBlocks;
         }
-        const long long got = read_(blocks_[index].get(), blockSize_);
+        const long long got = read_(blocks_.get() + index * blockSize_, blockSize_);
         {
             std::lock_guard lock(mutex_);
             ready_.emplace_back(index, got);
@@ -44,8 +46,8 @@ void ReadAhead::readLoop() {
 
 long long ReadAhead::next(const char*& data) {
     if (!reader_.joinable()) {
-        data = blocks_[0].get();
-        return read_(blocks_[0].get(), blockSize_);
+        data = blocks_.get();
+        return read_(blocks_.get(), blockSize_);
     }
     std::unique_lock lock(mutex_);
     if (taking_) {
@@ -60,6 +62,6 @@ long long ReadAhead::next(const char*& data) {
     if (got <= 0) return got;
     ready_.pop_front();
     taking_ = true;
-    data = blocks_[index].get();
+    data = blocks_.get() + index * blockSize_;
     return got;
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "input/block_source.h"
+#include "input/sequence_text.h"
 
 // Reads the content of a source on a thread of its own, a few blocks ahead
 // of the one who takes them, so that decompressing and what is done with the
@@ -45,7 +45,7 @@ private:
 
     Reader read_;
     std::size_t blockSize_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    SequenceText blocks_;  // kBlocks blocks one after the other
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::pair<std::size_t, long long>> ready_;  // blocks read: index and what read() gave

@@ -3,18 +3,37 @@
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
 // Every page of the text is written once, in order: large pages spare the
 // system most of the page faults of a sequence of millions of letters. Only
 // a hint, for the whole pages inside [data, data + size).
 void adviseLargePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
+    if (size < kLargePage) return;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
     if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// `size` bytes mapped from a large-page boundary on (mapped a large page
+// longer and cut), so that every whole large page of the text can be one:
+// where the system faults small pages in one by one, each costs several
+// microseconds (in a virtual machine, far more). MAP_FAILED when refused.
+void* mapOnLargePageBoundary(std::size_t size) {
+    const std::size_t mapped = size + kLargePage;
+    void* const memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return memory;
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start) ::munmap(memory, aligned - start);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t pageEnd = (aligned + size + page - 1) / page * page;
+    if (start + mapped > pageEnd) ::munmap(reinterpret_cast<void*>(pageEnd), start + mapped - pageEnd);
+    return reinterpret_cast<void*>(aligned);
 }
 
 // Texts from this size on are mapped.
@@ -40,14 +59,17 @@ SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
         return SequenceText(text, TextRelease(size, false));
     }
     void* memory = MAP_FAILED;
-    if (bytes <= std::numeric_limits<std::size_t>::max())
-        memory = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
+    const auto size = static_cast<std::size_t>(bytes);
+    if (bytes <= std::numeric_limits<std::size_t>::max() - kLargePage) memory = mapOnLargePageBoundary(size);
+    // Under a tight limit on the address space, the large page more may be
+    // what cannot be had.
+    if (memory == MAP_FAILED && bytes <= std::numeric_limits<std::size_t>::max()) {
+        memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (memory == MAP_FAILED) {
         if (mayFail) return nullptr;
         throw std::bad_alloc();
     }
-    const auto size = static_cast<std::size_t>(bytes);
     adviseLargePages(static_cast<char*>(memory), size);
     return SequenceText(static_cast<char*>(memory), TextRelease(size, true));
 }

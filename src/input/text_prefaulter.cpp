@@ -4,8 +4,9 @@
 #include <sys/mman.h>
 #include <system_error>
 
-TextPrefaulter::TextPrefaulter(char* text, std::uint64_t capacity, unsigned threads, std::uint64_t ahead)
-    : text_(text), capacity_(capacity), ahead_(ahead) {
+TextPrefaulter::TextPrefaulter(char* text, std::uint64_t capacity, unsigned threads, std::uint64_t ahead,
+                               std::uint64_t expected)
+    : text_(text), capacity_(capacity), ahead_(ahead), expected_(expected) {
     try {
         for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -37,9 +38,11 @@ void TextPrefaulter::work() {
     const std::uint64_t firstBoundary = ((base + kStep - 1) & ~(kStep - 1)) - base;
     std::unique_lock lock(mutex_);
     for (;;) {
-        // As far ahead as the parser got, up to `ahead_`: a short content
-        // costs few pages it never uses.
-        const auto limit = [&] { return std::min(capacity_, written_ + std::clamp(written_, kStep, ahead_)); };
+        // As far ahead as the parser got (or is expected to get), up to
+        // `ahead_`: a short content costs few pages it never uses.
+        const auto limit = [&] {
+            return std::min(capacity_, written_ + std::clamp(std::max(written_, expected_), kStep, ahead_));
+        };
         wanted_.wait(lock, [&] { return stopping_ || std::max(claimed_, written_) < limit(); });
         if (stopping_) return;
         // What the parser already wrote is present.

@@ -18,10 +18,13 @@ class TextPrefaulter {
 public:
     // The text of `capacity` bytes at `text` must outlive this object. No
     // page further past what the parser wrote than that, nor than `ahead`
-    // bytes (at least a large page), is taken.
+    // bytes (at least a large page), is taken; when the content is expected
+    // to fill `expected` bytes, the threads go as far ahead as that from the
+    // start (a wrong guess costs `ahead` bytes of pages at most).
     // Should the system give no thread, or not make pages present this way,
     // the parser takes its pages itself.
-    TextPrefaulter(char* text, std::uint64_t capacity, unsigned threads, std::uint64_t ahead);
+    TextPrefaulter(char* text, std::uint64_t capacity, unsigned threads, std::uint64_t ahead,
+                   std::uint64_t expected = 0);
     ~TextPrefaulter();  // stops the threads and waits for them
     TextPrefaulter(const TextPrefaulter&) = delete;
     TextPrefaulter& operator=(const TextPrefaulter&) = delete;
@@ -37,6 +40,7 @@ private:
     char* text_;
     std::uint64_t capacity_;
     std::uint64_t ahead_;
+    std::uint64_t expected_;
     std::mutex mutex_;
     std::condition_variable wanted_;
     std::uint64_t written_ = 0;

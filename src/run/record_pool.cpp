@@ -351,16 +351,24 @@ std::vector<CopyIdentity> copyIdentities(const RepeatList& list, std::string_vie
     return identities;
 }
 
-// `wholeSequence`: the record read to its end, or empty while it is read
-// (the identities are then left to the caller).
+// `sequence`: the record read to its end (`wholeSequence`), or while it is
+// read the letters read so far.
 SearchedPart RecordPool::search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
-                                std::string_view wholeSequence) {
+                                std::string_view sequence, bool wholeSequence) {
     const SearchSettings search{settings_.partLength, settings_.peakFilter, settings_.keyLength, settings_.softMask};
     SearchedPart searched;
     searched.list = searches_[worker].findRepeats(letters, count, start, search, searched.messages);
-    // On the worker when it can be, so that the thread writing the reports waits no longer.
-    if (wholeSequence.data() != nullptr) {
-        searched.identities = copyIdentities(searched.list, wholeSequence, settings_.softMask);
+    // On the worker when it can be, so that the thread writing the reports
+    // waits no longer; while the record is read, only when every repeat
+    // compares letters already read (else the writer compares them all).
+    const auto readFarEnough = [&] {
+        for (std::uint32_t i = 0; i < searched.list.count(); ++i) {
+            if (comparedEnd(searched.list.record(i)) > sequence.size()) return false;
+        }
+        return true;
+    };
+    if (wholeSequence || readFarEnough()) {
+        searched.identities = copyIdentities(searched.list, sequence, settings_.softMask);
     }
     if (!settings_.softMask && !searched.messages.empty()) searched.lowerCaseInvalid = lowerCaseLetters(letters, count);
     if (wantPeriods_) {
@@ -517,11 +525,11 @@ void RecordPool::workLoop(unsigned worker) {
                 slot.loaded && part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
             const char* const letters = text + start;
             const bool searched = !slot.loaded || slot.record.searched();
-            const std::string_view whole =
-                slot.loaded ? std::string_view(text, slot.record.sequence.length) : std::string_view();
+            const std::string_view sequence(text, available);
+            const bool whole = slot.loaded;
             lock.unlock();
             // The parts of a record that proved unreadable are dropped unsearched.
-            SearchedPart result = searched ? search(worker, letters, count, start, whole) : SearchedPart{};
+            SearchedPart result = searched ? search(worker, letters, count, start, sequence, whole) : SearchedPart{};
             if (pick.mapToo) countMapPart(worker, slot, part, text, available, count, !result.messages.empty());
             const std::uint64_t bytes = bytesHeld(result);
             lock.lock();
@@ -655,7 +663,7 @@ SearchedPart RecordPool::nextPart() {
         const std::uint32_t partLength = settings_.partLength;
         const auto start = static_cast<std::uint32_t>(part * partLength);
         const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-        return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters());
+        return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters(), true);
     }
     std::unique_lock lock(mutex_);
     callerWaiting_ = true;

@@ -30,7 +30,8 @@
 struct SearchedPart {
     RepeatList list;
     std::vector<CopyIdentity> identities;  // one per repeat of `list`; none yet for a part searched
-                                           // while its record was read (see copyIdentities)
+                                           // while its record was read, when one of its repeats
+                                           // reaches past the letters read (see copyIdentities)
     std::string messages;                // invalid-letter messages, in the part's place on the console
     std::vector<std::uint32_t> periods;  // the periods the search used, when the writers want them
     std::uint64_t lowerCaseInvalid = 0;  // lower-case letters among the invalid ones
@@ -170,7 +171,7 @@ private:
     bool offerParts(Slot& slot);
     Pick pickPart();
     SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
-                        std::string_view wholeSequence);
+                        std::string_view sequence, bool wholeSequence);
     void loadLoop();
     void workLoop(unsigned worker);
     void countMapPart(unsigned worker, Slot& slot, std::uint64_t part, const char* text, std::uint64_t available,

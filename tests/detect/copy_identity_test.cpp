@@ -124,4 +124,35 @@ TEST(CopyIdentity, RandomRepeatsAgreeWithThePlainCount) {
     }
 }
 
+// While a sequence is read, a repeat can be compared once its letters up to
+// comparedEnd are there: the letters read so far then give the agreement of
+// the whole sequence, and one letter fewer would not.
+TEST(CopyIdentity, LettersUpToTheComparedEndGiveTheWholeAgreement) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 300; ++round) {
+        std::string sequence(600, 'A');
+        for (char& c : sequence) c = "ACGTNacgtX"[random() % 10];
+        // Copies one after the other, as the search finds them: each ends
+        // past the one before.
+        std::vector<RepeatCopy> copies;
+        std::uint32_t at = random() % 100;
+        const std::uint32_t count = 1 + random() % 6;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t length = 1 + random() % 40;
+            copies.push_back({at, length});
+            at += length + (random() % 2 == 0 ? 0 : random() % 30);
+        }
+        const bool softMask = random() % 2 == 0;
+        const std::uint64_t end = comparedEnd(copies);
+        ASSERT_LE(end, sequence.size());
+        const std::string_view whole = sequence;
+        const CopyAgreement all = compareCopies(copies, whole, softMask);
+        const CopyAgreement upToEnd = compareCopies(copies, whole.substr(0, end), softMask);
+        const CopyAgreement short1 = compareCopies(copies, whole.substr(0, end - 1), softMask);
+        ASSERT_EQ(upToEnd.compared, all.compared) << "round " << round;
+        ASSERT_EQ(upToEnd.agreeing, all.agreeing) << "round " << round;
+        ASSERT_LT(short1.compared, all.compared) << "round " << round;
+    }
+}
+
 }  // namespace
