@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/inotify.h>
-#include <thread>
 #include <unistd.h>
 
 #include "input/fasta_split.h"
@@ -68,17 +66,10 @@ TEST(ChangingInput, RecordBeingWrittenWhenTheInputIsCutIsNotLeftBehind) {
     TempDir dir;
     const std::string input = dir.file("in.fa");
     writeFile(input, ">first\n" + std::string(48 << 20, 'C') + "\n>second\nAAAA\n");
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
-    std::thread cutter([&] {
-        alignas(inotify_event) char events[4096];
-        if (::read(watch, events, sizeof events) > 0) fs::resize_file(input, 20);
-    });
+    testsupport::CutOnFirstCreate cut(dir.path(), input, 20);
     std::ostringstream console;
     const FastaSplit split = splitFastaFile(input, dir.path().string() + "/", console);
-    cutter.join();
-    ::close(watch);
+    cut.finish();
 
     EXPECT_TRUE(split.failed);
     EXPECT_FALSE(split.recordWritten(0));

@@ -9,8 +9,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/inotify.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -249,20 +247,13 @@ TEST(ParallelSplit, RecordBeingWrittenWhenTheInputIsCutIsNotLeftBehindNorAnyAfte
     std::string later;
     for (int k = 0; k < 50; ++k) later += ">later" + std::to_string(k) + "\nACGT\n";
     writeFile(input, ">first\n" + std::string(48 << 20, 'C') + "\n" + later);
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
-    std::thread cutter([&] {
-        alignas(inotify_event) char events[4096];
-        if (::read(watch, events, sizeof events) > 0) fs::resize_file(input, 20);
-    });
+    testsupport::CutOnFirstCreate cut(dir.path(), input, 20);
     std::ostringstream console;
     RecordingListener listener;
     CapturedOutput errors;
     const FastaSplit split =
         splitFastaFileInParallel(input, dir.path().string() + "/", console, "", &listener, 4, Teller(errors));
-    cutter.join();
-    ::close(watch);
+    cut.finish();
 
     EXPECT_TRUE(split.failed);
     EXPECT_EQ(split.count, 1u);

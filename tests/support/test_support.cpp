@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,6 +291,27 @@ const std::string& rtfReportHeader() {
         "\n\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs22 Tandem repeats less than 1MBp.\\par   sequence    repeat"
         "\n \\line  postition    length   sequence \\line ");
     return header;
+}
+
+CutOnFirstCreate::CutOnFirstCreate(const std::filesystem::path& folder, std::filesystem::path file,
+                                   std::uintmax_t size)
+    : watch_(::inotify_init1(IN_CLOEXEC)) {
+    if (watch_ < 0 || ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE) < 0) {
+        if (watch_ >= 0) ::close(watch_);
+        throw std::runtime_error("cannot watch " + folder.string());
+    }
+    cutter_ = std::thread([this, file = std::move(file), size] {
+        alignas(inotify_event) char events[4096];
+        if (::read(watch_, events, sizeof events) > 0) std::filesystem::resize_file(file, size);
+    });
+}
+
+CutOnFirstCreate::~CutOnFirstCreate() { finish(); }
+
+void CutOnFirstCreate::finish() {
+    if (cutter_.joinable()) cutter_.join();
+    if (watch_ >= 0) ::close(watch_);
+    watch_ = -1;
 }
 
 }  // namespace testsupport

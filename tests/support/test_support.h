@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -124,5 +125,22 @@ std::set<std::string> entriesOf(const std::filesystem::path& folder);
 
 // Words as a failure message shows them: "[w1] [w2] ".
 std::string describeWords(const std::vector<std::string>& words);
+
+// Cuts `file` to `size` bytes as soon as a file is created in `folder` (a
+// split's first record file): an input that shrinks while it is read.
+// finish() (or the end of the object) waits for the cut.
+class CutOnFirstCreate {
+public:
+    CutOnFirstCreate(const std::filesystem::path& folder, std::filesystem::path file, std::uintmax_t size);
+    ~CutOnFirstCreate();
+    CutOnFirstCreate(const CutOnFirstCreate&) = delete;
+    CutOnFirstCreate& operator=(const CutOnFirstCreate&) = delete;
+
+    void finish();
+
+private:
+    int watch_ = -1;
+    std::thread cutter_;
+};
 
 }  // namespace testsupport
