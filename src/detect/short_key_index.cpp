@@ -1,25 +1,54 @@
 #include "detect/short_key_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "detect/key_scan.h"
 
-template <bool kKeepFirst>
+namespace {
+
+// Positions whose distances back are tested for marks at once.
+constexpr std::uint32_t kBlock = 16;
+
+// Four distances at once, in the compiler's vector types.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+
+// Whether any of the kBlock distances from `distances` on is at least the
+// letter count that `limit` holds with its top bit flipped (a comparison
+// without sign made one with sign, which the basic vector instructions have).
+bool anyMark(const std::uint32_t* distances, std::int32_t limit) {
+    SignedLanes marks = {0, 0, 0, 0};
+    for (std::uint32_t k = 0; k < kBlock; k += 4) {
+        Lanes four;
+        std::memcpy(&four, distances + k, sizeof four);
+        marks |= reinterpret_cast<SignedLanes>(four ^ 0x80000000u) >= limit;
+    }
+    return (marks[0] | marks[1] | marks[2] | marks[3]) != 0;
+}
+
+}  // namespace
+
+template <bool kMarked>
 void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, const keycoding::CodeTable& codes,
                          std::string& messages) {
     std::uint32_t* const previous = previous_.data();
     std::uint32_t* const last = last_.data();
-    std::uint32_t* const first = first_.data();
     std::uint32_t windows = 0;
     // First the links alone: the table of last positions stays in the
-    // core's cache and the distances are written in order. A key's first
-    // position, when kept, is the rare case of a key not seen before.
+    // core's cache and the distances are written in order. When the first
+    // positions are kept, every key starts at a last position of its own
+    // past the part (kFirstMark + key), so that a first occurrence links
+    // with no test at all: its distance comes out at least the letter
+    // count, which the counting pass finds a block of positions at a time,
+    // where a test here costs the loop a quarter of its time.
     const auto link = [&](std::uint32_t key, std::uint32_t position) {
         const std::uint32_t before = last[key];
         last[key] = position;
-        previous[position] = before == kNone ? 0 : position - before;
-        if constexpr (kKeepFirst) {
-            if (before == kNone) [[unlikely]] first[key] = position;
+        if constexpr (kMarked) {
+            previous[position] = position - before;
+        } else {
+            previous[position] = before == kNone ? 0 : position - before;
         }
     };
     // The codes of the letters read so far, two bits each, the latest
@@ -94,11 +123,21 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
                           const keycoding::CodeTable& codes, std::string& messages) {
     keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);
     const std::size_t keyCount = std::size_t{1} << (2 * keyLength_);
-    last_.assign(keyCount, kNone);
+    // The marks of keys not seen yet stay above every position, and the
+    // distances back to them above every distance of the part.
+    const bool marked = keepFirst_ && letterCount != 0 && letterCount <= kFirstMark - keyCount;
+    if (marked) {
+        last_.resize(keyCount);
+        for (std::uint32_t key = 0; key < keyCount; ++key) last_[key] = kFirstMark + key;
+    } else {
+        last_.assign(keyCount, kNone);
+    }
     if (keepFirst_) {
         // Only the keys that occur get theirs: the others' are never read
-        // (their last position says they do not occur).
-        first_.resize(keyCount);
+        // (their last position says they do not occur). While they are
+        // counted, one more slot takes the stores of the positions that are
+        // no first one.
+        first_.resize(keyCount + (marked ? 1 : 0));
     } else {
         first_.clear();
     }
@@ -106,24 +145,74 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     windowCount_ = 0;
     counts_.reset(0);
     if (letterCount == 0) return;
-    if (keepFirst_) {
+    if (marked) {
         linkWindows<true>(letters, letterCount, codes, messages);
-    } else {
-        linkWindows<false>(letters, letterCount, codes, messages);
+        // A key that never occurred still holds its mark.
+        for (std::uint32_t& position : last_) {
+            if (position >= kFirstMark) position = kNone;
+        }
+        if (windowCount_ != 0) countDistances<true>(letterCount);
+        first_.pop_back();
+        return;
     }
-    const std::uint32_t windows = windowCount_;
-    if (windows == 0) return;
+    linkWindows<false>(letters, letterCount, codes, messages);
+    if (windowCount_ == 0) return;
+    countDistances<false>(letterCount);
+    // A part too long for the marks (billions of letters): each key's chain
+    // followed back to its first occurrence, once per window.
+    if (keepFirst_) keepFirstPositionsByChains();
+}
 
-    // Then the counters, in a loop of independent increments that the
-    // processor overlaps. Each pair of consecutive occurrences of a key is
-    // counted once, at its second occurrence; every distance is below the
-    // letter count.
+template <bool kMarked>
+void ShortKeyIndex::countDistances(std::uint32_t letterCount) {
+    // In a loop of independent increments that the processor overlaps. Each
+    // pair of consecutive occurrences of a key is counted once, at its
+    // second occurrence; every distance is below the letter count.
     const std::uint32_t* const previous = previous_.data();
     counts_.reset(letterCount);
     std::uint8_t* const narrow = counts_.bytes();
-    for (std::uint32_t position = 0; position < letterCount; ++position) {
-        const std::uint32_t distance = previous[position];
+    const auto count = [&](std::uint32_t distance) {
         if (++narrow[distance] == 0) [[unlikely]] counts_.wrapped(distance);
+    };
+    if constexpr (!kMarked) {
+        for (std::uint32_t position = 0; position < letterCount; ++position) count(previous[position]);
+    } else {
+        // A distance back to a key's mark (at least the letter count) is the
+        // key's first occurrence, which counts as one with no distance back;
+        // the mark stays in the distances (see previousDistance). The first
+        // occurrences of 65,536 keys come unforeseeably among the first
+        // hundreds of thousands of positions: blocks of 16 without one are
+        // told apart at once with vector instructions, and in the others
+        // each position is handled with no branch, storing to a spare slot
+        // where it is no first one (masks, as the compiler turns a choice
+        // back into a branch).
+        std::uint32_t* const first = first_.data();
+        const auto spare = static_cast<std::uint32_t>(first_.size() - 1);
+        const auto limit = static_cast<std::int32_t>(letterCount ^ 0x80000000u);
+        std::uint32_t position = 0;
+        while (position < letterCount) {
+            if (letterCount - position >= kBlock && !anyMark(previous + position, limit)) {
+                for (std::uint32_t end = position + kBlock; position < end; ++position) count(previous[position]);
+                continue;
+            }
+            for (const std::uint32_t end = std::min(position + kBlock, letterCount); position < end; ++position) {
+                const std::uint32_t distance = previous[position];
+                const std::uint32_t firstOne = 0u - static_cast<std::uint32_t>(distance >= letterCount);
+                first[((position - distance - kFirstMark) & firstOne) | (spare & ~firstOne)] = position;
+                count(distance & ~firstOne);
+            }
+        }
     }
     counts_.finish();
+}
+
+void ShortKeyIndex::keepFirstPositionsByChains() {
+    const std::uint32_t* const previous = previous_.data();
+    const std::size_t keyCount = last_.size();
+    for (std::size_t key = 0; key < keyCount; ++key) {
+        std::uint32_t position = last_[key];
+        if (position == kNone) continue;
+        while (previous[position] != 0) position -= previous[position];
+        first_[key] = position;
+    }
 }

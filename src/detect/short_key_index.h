@@ -58,7 +58,10 @@ public:
     // The distance from the window at `position` back to the previous window
     // with the same key, 0 when there is none or no window starts at
     // `position`.
-    std::uint32_t previousDistance(std::uint32_t position) const { return previous_[position]; }
+    std::uint32_t previousDistance(std::uint32_t position) const {
+        const std::uint32_t distance = previous_[position];
+        return distance > position ? 0 : distance;
+    }
 
     // How often each distance from 1 on separates a window from the next
     // one with the same key: the counters of the key-ordered table's
@@ -67,13 +70,26 @@ public:
     const NarrowCounts& distanceCounts() const { return counts_; }
 
     // The distances back of every position of the part, for a pass in
-    // position order.
+    // position order: as previousDistance, except that a first occurrence
+    // may show a distance larger than its position instead of 0 (a build
+    // that kept the first positions leaves it so), which is no distance of
+    // the part either.
     const std::uint32_t* previousDistances() const { return previous_.data(); }
 
 private:
-    template <bool kKeepFirst>
+    // Where the last position of a key not seen yet starts, when the first
+    // positions are kept: kFirstMark + key. In a part of at most
+    // kFirstMark - 4^k letters, the marks lie above every position, and the
+    // distances back to them above every distance of the part.
+    static constexpr std::uint32_t kFirstMark = 0x80000000u;
+
+    template <bool kMarked>
     void linkWindows(const char* letters, std::uint32_t letterCount, const keycoding::CodeTable& codes,
                      std::string& messages);
+
+    template <bool kMarked>
+    void countDistances(std::uint32_t letterCount);
+    void keepFirstPositionsByChains();
 
     int keyLength_ = 0;
     bool keepFirst_ = false;

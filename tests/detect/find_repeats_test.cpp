@@ -236,6 +236,10 @@ TEST(FindRepeats, EqualsAPlainTranscriptionOnRandomParts) {
     std::mt19937 random(20240601);
     const int keyLengths[] = {1, 2, 3, 4, 5, 8, 9, 12, 16};
     RepeatSearch reused;
+    // A search whose index also keeps the first position of every key (for
+    // the repeat map) finds the same.
+    RepeatSearch keeping;
+    keeping.keepFirstPositions(true);
     std::size_t records = 0;
     for (int round = 0; round < 600; ++round) {
         const std::uint32_t length = random() % 1500;
@@ -257,6 +261,10 @@ TEST(FindRepeats, EqualsAPlainTranscriptionOnRandomParts) {
         ASSERT_EQ(recordsOf(reused.findRepeats(letters.data(), length, offset, settings, reusedMessages)),
                   recordsOf(expected))
             << "round " << round;
+        std::string keepingMessages;
+        ASSERT_EQ(recordsOf(keeping.findRepeats(letters.data(), length, offset, settings, keepingMessages)),
+                  recordsOf(expected))
+            << "round " << round << " (first positions kept)";
 
         for (std::uint32_t i = 0; i < found.count(); ++i) {
             for (const RepeatCopy& copy : found.record(i)) {
@@ -293,6 +301,8 @@ std::string genomeLikePart(std::mt19937& random, std::uint32_t length) {
 TEST(FindRepeats, EqualsAPlainTranscriptionOnLongParts) {
     std::mt19937 random(77);
     RepeatSearch reused;
+    RepeatSearch keeping;  // also keeps the first position of every key
+    keeping.keepFirstPositions(true);
     // Parts of 400,000 letters against the default part length have a peak
     // threshold below 256; as whole parts, one of 600.
     struct Case {
@@ -314,6 +324,11 @@ TEST(FindRepeats, EqualsAPlainTranscriptionOnLongParts) {
         EXPECT_GT(expected.count(), 20u) << "k=" << keyLength;
         ASSERT_EQ(recordsOf(found), recordsOf(expected)) << "k=" << keyLength;
         EXPECT_EQ(messages, expectedMessages);
+        std::string keepingMessages;
+        ASSERT_EQ(recordsOf(keeping.findRepeats(letters.data(), static_cast<std::uint32_t>(letters.size()), 3000000,
+                                                settings, keepingMessages)),
+                  recordsOf(expected))
+            << "k=" << keyLength << " (first positions kept)";
     }
 }
 

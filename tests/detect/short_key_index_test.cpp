@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "detect/distance_index.h"
 #include "detect/key_table.h"
@@ -41,6 +42,10 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
         const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
         const bool softMask = random() % 2 == 0;
         const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
+        // Keeping the first positions or not, from part to part, changes
+        // nothing else the index tells.
+        const bool keepFirst = random() % 2 == 0;
+        index.keepFirstPositions(keepFirst);
 
         std::string tableMessages;
         KeyTable table = buildKeyTable(letters.data(), length, k, tableMessages, codes);
@@ -64,6 +69,36 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
                 << "round " << round << " position " << entries[i].position;
             if (i + 1 == entries.size() || entries[i + 1].key != entries[i].key) {
                 ASSERT_EQ(index.lastPosition(entries[i].key), entries[i].position);
+            }
+        }
+        // A distance back in the pass over all positions is one of a pair,
+        // or none.
+        for (std::uint32_t position = 0; position < length; ++position) {
+            const std::uint32_t distance = index.previousDistances()[position];
+            ASSERT_TRUE(distance == index.previousDistance(position) || distance >= length)
+                << "round " << round << " position " << position;
+        }
+        if (!keepFirst) continue;
+        // The first and last position of every key, handed over; the index
+        // holds none then.
+        std::vector<std::uint32_t> firsts;
+        std::vector<std::uint32_t> lasts;
+        index.handOverKeyEnds(firsts, lasts);
+        ASSERT_EQ(lasts.size(), std::size_t{1} << (2 * index.keyLength())) << "round " << round;
+        ASSERT_EQ(firsts.size(), lasts.size()) << "round " << round;
+        std::vector<bool> occurs(lasts.size(), false);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            occurs[entries[i].key] = true;
+            if (i == 0 || entries[i - 1].key != entries[i].key) {
+                ASSERT_EQ(firsts[entries[i].key], entries[i].position) << "round " << round << " key " << entries[i].key;
+            }
+            if (i + 1 == entries.size() || entries[i + 1].key != entries[i].key) {
+                ASSERT_EQ(lasts[entries[i].key], entries[i].position) << "round " << round << " key " << entries[i].key;
+            }
+        }
+        for (std::size_t key = 0; key < lasts.size(); ++key) {
+            if (!occurs[key]) {
+                ASSERT_EQ(lasts[key], ShortKeyIndex::kNone) << "round " << round << " key " << key;
             }
         }
     }
