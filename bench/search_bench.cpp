@@ -73,6 +73,20 @@ int main(int argc, char** argv) {
         reusedSeconds = std::min(reusedSeconds, seconds(reusedStart));
     }
 
+    // The same with the index keeping the first position of every key, as
+    // the search does when it counts the repeat map too.
+    RepeatSearch keeping;
+    keeping.keepFirstPositions(true);
+    double keepingSeconds = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto keepingStart = std::chrono::steady_clock::now();
+        for (std::uint32_t offset = 0; offset < length; offset += settings.partLength) {
+            const std::uint32_t partLetters = std::min(settings.partLength, length - offset);
+            keeping.findRepeats(text.data() + offset, partLetters, offset, settings, messages);
+        }
+        keepingSeconds = std::min(keepingSeconds, seconds(keepingStart));
+    }
+
     std::ostringstream console;
     const auto mapStart = std::chrono::steady_clock::now();
     const DistanceHistogram map = computeRepeatMap(text.data(), length, keyLength, console);
@@ -84,6 +98,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(copies));
     std::printf("search, one object for all parts: %.3f s, %.1f million letters/s\n", reusedSeconds,
                 length / reusedSeconds / 1e6);
+    std::printf("search, first positions of the keys kept: %.3f s, %.1f million letters/s\n", keepingSeconds,
+                length / keepingSeconds / 1e6);
     std::printf("repeat map: %.3f s, %.1f million letters/s, %u distances\n", mapSeconds,
                 length / mapSeconds / 1e6, map.size);
     return 0;
