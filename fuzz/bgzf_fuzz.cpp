@@ -4,7 +4,7 @@
 //
 // Input: byte 0 the members' sizes (seed), byte 1 the damage (below), bytes 2
 // and 3 where it strikes, byte 4 the threads (low 2 bits + 1) and the
-// batches' sizes (seed); then the content. The content is cut into members of
+// batches' sizes, the first ones' too (seed); then the content. The content is cut into members of
 // sizes the seed picks, each with the size field of block-compressed files,
 // and the empty end block follows; then the damage: 0 none, 1 one byte
 // changed, 2 the file cut short, 3 a plain gzip member appended, 4 an empty
@@ -168,10 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
     std::uint32_t batches = data[4] * 40503u + 3;
+    const std::size_t batchInput = 1 + nextState(batches) % 3000;
+    const std::size_t batchOutput = 1 + nextState(batches) % 6000;
+    const std::size_t inOrderBlock = 1 + nextState(batches) % 5000;
+    // The first batches growing from one member on, or all alike (a first
+    // batch as large as the others or larger).
+    const std::size_t firstBatchInput = 1 + nextState(batches) % 4000;
     const BgzfReadAhead::Settings settings{.threads = 1u + (data[4] & 3u),
-                                           .batchInput = 1 + nextState(batches) % 3000,
-                                           .batchOutput = 1 + nextState(batches) % 6000,
-                                           .inOrderBlock = 1 + nextState(batches) % 5000};
+                                           .batchInput = batchInput,
+                                           .batchOutput = batchOutput,
+                                           .firstBatchInput = firstBatchInput,
+                                           .inOrderBlock = inOrderBlock};
     const Content inOrder = readInOrder(path, settings.inOrderBlock);
     const Content onThreads = readOnThreads(path, settings);
     ::close(fd);

@@ -8,6 +8,7 @@
 BgzfReadAhead::BgzfReadAhead(BlockSource& source, const Settings& settings) : source_(source), settings_(settings) {
     settings_.threads = std::max(settings_.threads, 1u);
     settings_.batchInput = std::max<std::size_t>(settings_.batchInput, 1);
+    settings_.firstBatchInput = std::clamp<std::size_t>(settings_.firstBatchInput, 1, settings_.batchInput);
     // Two batches per thread: one being decompressed while the last one
     // waits to be taken.
     batches_.resize(std::size_t{2} * settings_.threads + 1);
@@ -47,7 +48,7 @@ void BgzfReadAhead::work(MemberInflater& inflater) {
             batch->index = cutCount_++;
             batch->ready = false;
         }
-        cut(*batch);
+        cut(*batch, batch->index);
         if (batch->kind != Batch::Kind::Members) {
             std::lock_guard lock(mutex_);
             cutEnded_ = true;
@@ -65,7 +66,7 @@ void BgzfReadAhead::work(MemberInflater& inflater) {
     }
 }
 
-void BgzfReadAhead::cut(Batch& batch) {
+void BgzfReadAhead::cut(Batch& batch, std::uint64_t index) {
     batch.members.clear();
     batch.outputSize = 0;
     if (nextOffset_ >= source_.fileSize()) {
@@ -75,22 +76,36 @@ void BgzfReadAhead::cut(Batch& batch) {
     batch.kind = Batch::Kind::InOrder;
     // A member that starts within the batch's input lies in it whole, unless
     // the file ends first.
-    const std::size_t room = static_cast<std::size_t>(
+    const std::size_t fullRoom = static_cast<std::size_t>(
         std::min<std::uint64_t>(settings_.batchInput + kLargestMember, source_.fileSize() - nextOffset_));
-    if (batch.inputCapacity < room) {
-        batch.input = allocateText(room);
-        batch.inputCapacity = room;
+    // The first batches are small and each twice the one before: the parser
+    // and the search have nothing to do until the first batch is
+    // decompressed, and the threads would otherwise all wait for a whole one.
+    const std::size_t batchInput = index < 64 && settings_.firstBatchInput <= (settings_.batchInput >> index)
+                                       ? settings_.firstBatchInput << index
+                                       : settings_.batchInput;
+    // Never too small for one whole member, which would have the batch read in order.
+    const std::size_t batchOutput = std::max<std::size_t>(
+        static_cast<std::size_t>(std::uint64_t{settings_.batchOutput} * batchInput / settings_.batchInput),
+        std::min(settings_.batchOutput, kLargestMember));
+    const std::size_t room = std::min(fullRoom, batchInput + kLargestMember);
+    // A slot's buffers are made for a whole batch even when its first batch
+    // is small, as it takes whole ones later (unless the file ends first).
+    const bool wholeBatchesFollow = source_.fileSize() - nextOffset_ > settings_.batchInput + kLargestMember;
+    if (batch.inputCapacity < fullRoom) {
+        batch.input = allocateText(fullRoom);
+        batch.inputCapacity = fullRoom;
     }
     const long long got = source_.readCompressedAt(nextOffset_, batch.input.get(), room);
     if (got <= 0) return;
     const auto read = static_cast<std::size_t>(got);
     const auto* const input = reinterpret_cast<const std::uint8_t*>(batch.input.get());
     std::size_t at = 0;
-    while (at < std::min(read, settings_.batchInput)) {
+    while (at < std::min(read, batchInput)) {
         const BgzfMemberSize member = bgzfMemberSize(input + at, read - at);
         if (member.kind != BgzfMemberSize::Kind::Member || member.bytes > read - at) break;
         const std::uint32_t length = statedMemberLength(input + at, member.bytes);
-        if (length > settings_.batchOutput - batch.outputSize) break;
+        if (length > batchOutput - batch.outputSize) break;
         batch.members.push_back({at, member.bytes, batch.outputSize, length});
         batch.outputSize += length;
         at += member.bytes;
@@ -99,8 +114,10 @@ void BgzfReadAhead::cut(Batch& batch) {
     // holds more than a batch, is read in order.
     if (batch.members.empty()) return;
     if (batch.outputCapacity < batch.outputSize + kOutputSlack) {
-        batch.output = allocateText(batch.outputSize + kOutputSlack);
-        batch.outputCapacity = batch.outputSize + kOutputSlack;
+        const std::size_t capacity =
+            (wholeBatchesFollow ? std::max(batch.outputSize, settings_.batchOutput) : batch.outputSize) + kOutputSlack;
+        batch.output = allocateText(capacity);
+        batch.outputCapacity = capacity;
     }
     batch.kind = Batch::Kind::Members;
     nextOffset_ += at;

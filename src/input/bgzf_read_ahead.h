@@ -35,6 +35,7 @@ public:
         unsigned threads = 1;                               // decompressing threads
         std::size_t batchInput = std::size_t{1} << 20;      // a batch's members start within so many bytes
         std::size_t batchOutput = std::size_t{4} << 20;     // and decompress to at most so many
+        std::size_t firstBatchInput = std::size_t{32} << 10;  // the first batch's; each next one's twice, up to batchInput
         std::size_t inOrderBlock = std::size_t{4} << 20;    // ReadAhead's blocks, read in order
     };
 
@@ -83,7 +84,7 @@ private:
     };
 
     void work(MemberInflater& inflater);
-    void cut(Batch& batch);
+    void cut(Batch& batch, std::uint64_t index);
     bool decode(Batch& batch, MemberInflater& inflater) const;
     void stopThreads();
     long long readInOrder(const char*& data);

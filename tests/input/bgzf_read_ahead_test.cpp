@@ -45,14 +45,19 @@ Content readInOrder(const std::string& path) {
     return content;
 }
 
-// Small batches, so that a file of a few kilobytes makes many of them.
-Content readOnThreads(const std::string& path, unsigned threads) {
+// Small batches, so that a file of a few kilobytes makes many of them; the
+// first ones smaller still when `firstBatchInput` is below 700.
+Content readOnThreads(const std::string& path, unsigned threads, std::size_t firstBatchInput = 700) {
     BlockSource source;
     EXPECT_TRUE(source.open(path));
     EXPECT_TRUE(source.blockCompressed());
     Content content;
     {
-        BgzfReadAhead ahead(source, {.threads = threads, .batchInput = 700, .batchOutput = 3000, .inOrderBlock = kReadSize});
+        BgzfReadAhead ahead(source, {.threads = threads,
+                                     .batchInput = 700,
+                                     .batchOutput = 3000,
+                                     .firstBatchInput = firstBatchInput,
+                                     .inOrderBlock = kReadSize});
         for (;;) {
             const char* data = nullptr;
             const long long got = ahead.next(data);
@@ -165,10 +170,15 @@ TEST(BgzfReadAhead, DeliversWhatReadingInOrderDelivers) {
         writeFile(path, c.bytes);
         const Content inOrder = readInOrder(path);
         for (const unsigned threads : {1u, 3u}) {
-            const Content onThreads = readOnThreads(path, threads);
-            EXPECT_EQ(onThreads.bytes, inOrder.bytes) << c.name << ", threads " << threads;
-            EXPECT_EQ(onThreads.end, inOrder.end) << c.name << ", threads " << threads;
-            EXPECT_EQ(onThreads.reason, inOrder.reason) << c.name << ", threads " << threads;
+            // Batches all alike, and batches growing from one member on.
+            for (const std::size_t first : {std::size_t{700}, std::size_t{100}}) {
+                const Content onThreads = readOnThreads(path, threads, first);
+                const std::string where = c.name + ", threads " + std::to_string(threads) + ", first batch " +
+                                          std::to_string(first);
+                EXPECT_EQ(onThreads.bytes, inOrder.bytes) << where;
+                EXPECT_EQ(onThreads.end, inOrder.end) << where;
+                EXPECT_EQ(onThreads.reason, inOrder.reason) << where;
+            }
         }
     }
 }
