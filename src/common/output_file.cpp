@@ -1,10 +1,11 @@
 #include "common/output_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,13 +18,26 @@ namespace {
 
 // A name for a new file beside `path`: short whatever the final name is, so
 // that it never passes the system's limit on a name where the final one fits.
-std::string temporaryPathBeside(const std::string& path) {
+// The digits need not be unpredictable, only unlikely to be taken (the file
+// is created exclusively, and another name tried when it is): a mix of the
+// clock, the file's own address and the attempt. A random device here cost
+// more than creating the file, on systems where asking the processor for
+// its features traps (thousands of files in a multi-record run).
+std::string temporaryPathBeside(const std::string& path, const void* owner, int attempt) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device random;
+    const auto mix = [](std::uint64_t value) {
+        value += 0x9e3779b97f4a7c15u;
+        value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9u;
+        value = (value ^ (value >> 27)) * 0x94d049bb133111ebu;
+        return value ^ (value >> 31);
+    };
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t high = mix(now ^ mix(reinterpret_cast<std::uintptr_t>(owner)));
+    const std::uint64_t low = mix(high ^ static_cast<std::uint64_t>(attempt));
     std::string name = ".tandemscan-" + std::to_string(::getpid()) + '-';
-    for (int i = 0; i < 4; ++i) {
-        unsigned value = random();
-        for (int digit = 0; digit < 8; ++digit, value >>= 4) name += kHex[value & 15];
+    for (const std::uint64_t half : {high, low}) {
+        std::uint64_t value = half;
+        for (int digit = 0; digit < 16; ++digit, value >>= 4) name += kHex[value & 15];
     }
     name += ".tmp";
     const std::size_t separator = lastSeparator(path);
@@ -71,7 +85,7 @@ bool OutputFile::open(const std::string& path, const FileIdentity& keepIntact) {
         }
     }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporaryPath_ = temporaryPathBeside(path);
+        temporaryPath_ = temporaryPathBeside(path, this, attempt);
         // Remembered before it exists: a signal between the two finds
         // nothing to remove rather than missing a file.
         temporarySlot_ = tempfiles::remember(temporaryPath_.c_str());
