@@ -689,6 +689,8 @@ void RecordPool::endRecord() {
     }
     recordOpen_ = false;
     std::unique_ptr<Slot> ended;
+    bool wakeLoader;
+    bool wakeWorker;
     {
         std::unique_lock lock(mutex_);
         // No worker may still count or join a part of it.
@@ -704,8 +706,13 @@ void RecordPool::endRecord() {
             lettersAhead_ -= ended->record.sequence.length;
             --recordsAhead_;
         }
+        // Only a thread that finds work is woken: with thousands of short
+        // records, waking an idle one at each record cost more than the
+        // record's search.
+        wakeLoader = !fileLoads_.empty();
+        wakeWorker = idleWorkers_ > 0 && !searchable_.empty();
     }
-    loaderWake_.notify_one();
+    if (wakeLoader) loaderWake_.notify_one();
     // The next record is the caller's: its next part may be taken whatever waits.
-    workerWake_.notify_one();
+    if (wakeWorker) workerWake_.notify_one();
 }
