@@ -61,31 +61,27 @@ int main(int argc, char** argv) {
     }
     const double searchSeconds = seconds(searchStart);
 
-    // The machine may be shared: the best of three rounds.
-    RepeatSearch search;
-    double reusedSeconds = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto reusedStart = std::chrono::steady_clock::now();
-        for (std::uint32_t offset = 0; offset < length; offset += settings.partLength) {
-            const std::uint32_t partLetters = std::min(settings.partLength, length - offset);
-            search.findRepeats(text.data() + offset, partLetters, offset, settings, messages);
+    // The machine may be shared: the best of three rounds of a search that
+    // keeps its tables from part to part.
+    const auto bestOfThree = [&](RepeatSearch& search) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (std::uint32_t offset = 0; offset < length; offset += settings.partLength) {
+                const std::uint32_t partLetters = std::min(settings.partLength, length - offset);
+                search.findRepeats(text.data() + offset, partLetters, offset, settings, messages);
+            }
+            best = std::min(best, seconds(start));
         }
-        reusedSeconds = std::min(reusedSeconds, seconds(reusedStart));
-    }
-
+        return best;
+    };
+    RepeatSearch search;
+    const double reusedSeconds = bestOfThree(search);
     // The same with the index keeping the first position of every key, as
     // the search does when it counts the repeat map too.
     RepeatSearch keeping;
     keeping.keepFirstPositions(true);
-    double keepingSeconds = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto keepingStart = std::chrono::steady_clock::now();
-        for (std::uint32_t offset = 0; offset < length; offset += settings.partLength) {
-            const std::uint32_t partLetters = std::min(settings.partLength, length - offset);
-            keeping.findRepeats(text.data() + offset, partLetters, offset, settings, messages);
-        }
-        keepingSeconds = std::min(keepingSeconds, seconds(keepingStart));
-    }
+    const double keepingSeconds = bestOfThree(keeping);
 
     std::ostringstream console;
     const auto mapStart = std::chrono::steady_clock::now();
