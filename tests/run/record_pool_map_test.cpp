@@ -57,6 +57,16 @@ std::string partsOf(RecordPool& pool, const PooledRecord& record) {
     return found;
 }
 
+// The map the pool counted for `letters` equals their single pass.
+void expectMapOfTheSinglePass(const CountedMap& counted, const std::string& letters, int keyLength) {
+    std::ostringstream console;
+    const DistanceHistogram expected =
+        computeRepeatMap(letters.data(), static_cast<std::uint32_t>(letters.size()), keyLength, console, false, 1);
+    EXPECT_EQ(counted.map.size, expected.size);
+    EXPECT_TRUE(std::equal(counted.map.counts.begin(), counted.map.counts.end(), expected.counts.begin(),
+                           expected.counts.end()));
+}
+
 struct Case {
     std::uint32_t letters;
     std::uint32_t partLength;
@@ -147,14 +157,8 @@ TEST(RecordPoolMap, RecordsOneAfterTheOtherEachWithItsMap) {
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(record->tag, i);
         partsOf(pool, *record);
-        std::ostringstream console;
-        const DistanceHistogram expected = computeRepeatMap(
-            texts[i].data(), static_cast<std::uint32_t>(texts[i].size()), settings.keyLength, console, false, 1);
-        const CountedMap counted = pool.recordMap();
-        EXPECT_EQ(counted.map.size, expected.size) << "record " << i;
-        EXPECT_TRUE(std::equal(counted.map.counts.begin(), counted.map.counts.end(), expected.counts.begin(),
-                               expected.counts.end()))
-            << "record " << i;
+        SCOPED_TRACE("record " + std::to_string(i));
+        expectMapOfTheSinglePass(pool.recordMap(), texts[i], settings.keyLength);
         pool.endRecord();
     }
     EXPECT_EQ(pool.nextRecord(), nullptr);
@@ -195,13 +199,7 @@ TEST(RecordPoolMap, RecordsOfASplitSideBySideEachWithItsMap) {
         ASSERT_EQ(record->tag, i);
         ASSERT_TRUE(record->written);
         ASSERT_TRUE(record->searched());
-        std::ostringstream console;
-        const DistanceHistogram expected = computeRepeatMap(
-            texts[i].data(), static_cast<std::uint32_t>(texts[i].size()), settings.keyLength, console, false, 1);
-        const CountedMap counted = pool.recordMap();
-        EXPECT_EQ(counted.map.size, expected.size);
-        EXPECT_TRUE(std::equal(counted.map.counts.begin(), counted.map.counts.end(), expected.counts.begin(),
-                               expected.counts.end()));
+        expectMapOfTheSinglePass(pool.recordMap(), texts[i], settings.keyLength);
         parts.push_back(partsOf(pool, *record));
         pool.endRecord();
     }
