@@ -16,7 +16,7 @@
 // ahead of text that must come first, speaks through one of these, and the
 // caller prints it once its turn has come, in the very order it was written.
 // Such work is given a Teller of its capture for its lines (see Teller).
-class CapturedOutput {
+class CapturedOutput final : public LineHolder {
 public:
     CapturedOutput();
     CapturedOutput(const CapturedOutput&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // A whole line for standard error (as tellLine prints it), at this point
     // of the console text.
-    void tellLine(std::string_view line);
+    void tellLine(std::string_view line) override;
 
     // The lines told so far, one after the other.
     std::string toldLines() const;

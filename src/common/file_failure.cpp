@@ -1,7 +1,5 @@
 #include "common/file_failure.h"
 
-#include "common/captured_output.h"
-
 #include <cstring>
 #include <iostream>
 #include <string>

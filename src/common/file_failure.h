@@ -3,22 +3,31 @@
 #include <string>
 #include <string_view>
 
-class CapturedOutput;
+// Whatever holds lines for standard error to print them later (the capture
+// of work done ahead of its turn: see CapturedOutput).
+class LineHolder {
+public:
+    // A whole line, line end included.
+    virtual void tellLine(std::string_view line) = 0;
+
+protected:
+    ~LineHolder() = default;
+};
 
 // Where lines for standard error go: standard error itself (a Teller made
 // with nothing), or the capture of work done ahead of its turn, which holds
 // each line in its place among that work's console text until the work's
-// turn comes (see CapturedOutput).
+// turn comes.
 class Teller {
 public:
     Teller() = default;
-    explicit Teller(CapturedOutput& capture) : capture_(&capture) {}
+    explicit Teller(LineHolder& capture) : capture_(&capture) {}
 
     // A whole line, line end included.
     void tell(std::string_view line) const;
 
 private:
-    CapturedOutput* capture_ = nullptr;
+    LineHolder* capture_ = nullptr;
 };
 
 // Beside the console's own message for a file that could not be used, one
