@@ -82,6 +82,11 @@ TEST(RecordPoolMap, MapOfTheSearchEqualsTheSinglePass) {
         // Far more parts than may wait for the caller: those without room
         // are counted for the map alone and searched again in their turn.
         {60000, 10, 8, 3, false},   {50000, 8, 4, 2, true},
+        // Parts on either side of the length up to which a part lists its
+        // keys (4^k / 16 letters), the last part shorter; and a record of
+        // one short part.
+        {20000, 4096, 8, 3, false}, {20000, 4097, 8, 2, true},  {5000, 64, 5, 3, false},
+        {5000, 65, 5, 2, false},    {3000, 100000, 8, 3, true},
     };
     std::mt19937 random(77);
     for (const Case& c : cases) {
