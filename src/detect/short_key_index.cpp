@@ -126,7 +126,7 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     // The marks of keys not seen yet stay above every position, and the
     // distances back to them above every distance of the part.
     const bool marked = keepFirst_ && letterCount <= kFirstMark - keyCount;
-    const bool listing = marked && letterCount <= keyCount / kKeysPerListedLetter;
+    const bool listing = marked && letterCount <= keyCount * kListedLettersPerKey;
     if (marked && marksLeft_ && last_.size() == keyCount) {
         // The table is as the last listing build left it: only the keys it
         // saw lost their marks.
@@ -181,8 +181,8 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
 }
 
 void ShortKeyIndex::countDistancesListingKeys(std::uint32_t letterCount) {
-    // A part of a few thousand letters at most: a test per position costs
-    // less than the blocks of the long parts' pass.
+    // A short part: a test per position costs less than the blocks of the
+    // long parts' pass.
     const std::uint32_t* const previous = previous_.data();
     std::uint32_t* const first = first_.data();
     counts_.reset(letterCount);

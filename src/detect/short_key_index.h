@@ -42,12 +42,14 @@ public:
     // Whether the last build found any window.
     bool hasWindows() const { return windowCount_ != 0; }
 
-    // A part of at most 4^k / kKeysPerListedLetter letters whose first
-    // positions are kept lists the keys it holds (see listsKeys): below
-    // that, walking all 4^k keys of the tables (to set them up, to clear
-    // them, to hand them over and to join them) costs more than the part's
-    // own work, which thousands of short records pay once each.
-    static constexpr std::uint32_t kKeysPerListedLetter = 16;
+    // A part of at most kListedLettersPerKey * 4^k letters whose first
+    // positions are kept lists the keys it holds (see listsKeys): walking
+    // all 4^k keys of the tables (to set them up, to clear them, to hand
+    // them over and to join them) costs more than following the keys of a
+    // part that short, and thousands of short records pay the walks once
+    // each. Measured, the walks pay off from parts of one to four times 4^k
+    // letters on, the more keys the sooner.
+    static constexpr std::uint32_t kListedLettersPerKey = 1;
 
     // The last position of `key`, or kNone when it does not occur.
     std::uint32_t lastPosition(std::uint32_t key) const {

@@ -43,7 +43,7 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
         const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
         // Now and then a part on either side of the length up to which the
         // keys are listed.
-        const std::uint32_t listedUpTo = (1u << (2 * k)) / ShortKeyIndex::kKeysPerListedLetter;
+        const std::uint32_t listedUpTo = (1u << (2 * k)) * ShortKeyIndex::kListedLettersPerKey;
         const std::uint32_t length = round % 50 == 0   ? 20000 + random() % 20000
                                      : round % 10 == 5 ? listedUpTo + static_cast<std::uint32_t>(random() % 2)
                                                        : random() % 3000;
@@ -96,7 +96,7 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
         }
         // Short parts list the keys they hold when the first positions are
         // kept, and only then.
-        const bool short_ = length <= occurs.size() / ShortKeyIndex::kKeysPerListedLetter;
+        const bool short_ = length <= occurs.size() * ShortKeyIndex::kListedLettersPerKey;
         ASSERT_EQ(index.listsKeys(), keepFirst && short_) << "round " << round;
         // Now and then an index whose key ends are not taken: the next build
         // sets its tables up all the same.

@@ -181,7 +181,7 @@ TEST(PartStretch, ListedAndPerKeyPartsInAnyMix) {
     };
     std::mt19937 random(61);
     for (const int k : {2, 5, 8}) {
-        const std::uint32_t listedUpTo = (1u << (2 * k)) / ShortKeyIndex::kKeysPerListedLetter;
+        const std::uint32_t listedUpTo = (1u << (2 * k)) * ShortKeyIndex::kListedLettersPerKey;
         for (const auto& mix : mixes) {
             std::vector<std::uint32_t> lengths;
             for (const MixedPart& part : mix.parts) {

@@ -83,10 +83,10 @@ TEST(RecordPoolMap, MapOfTheSearchEqualsTheSinglePass) {
         // are counted for the map alone and searched again in their turn.
         {60000, 10, 8, 3, false},   {50000, 8, 4, 2, true},
         // Parts on either side of the length up to which a part lists its
-        // keys (4^k / 16 letters), the last part shorter; and a record of
-        // one short part.
-        {20000, 4096, 8, 3, false}, {20000, 4097, 8, 2, true},  {5000, 64, 5, 3, false},
-        {5000, 65, 5, 2, false},    {3000, 100000, 8, 3, true},
+        // keys (4^k letters), the last part shorter; and a record of one
+        // part too long to list them (the one of 30,000 letters lists them).
+        {70000, 65536, 8, 3, false}, {70000, 65537, 8, 2, true}, {5000, 1024, 5, 3, false},
+        {5000, 1025, 5, 2, false},   {70000, 100000, 8, 3, true},
     };
     std::mt19937 random(77);
     for (const Case& c : cases) {
