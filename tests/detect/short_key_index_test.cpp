@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <random>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "detect/distance_index.h"
