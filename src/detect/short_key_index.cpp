@@ -125,25 +125,42 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     const std::size_t keyCount = std::size_t{1} << (2 * keyLength_);
     // The marks of keys not seen yet stay above every position, and the
     // distances back to them above every distance of the part.
-    const bool marked = keepFirst_ && letterCount != 0 && letterCount <= kFirstMark - keyCount;
-    if (marked) {
+    const bool marked = keepFirst_ && letterCount <= kFirstMark - keyCount;
+    const bool listing = marked && letterCount <= keyCount * kListedLettersPerKey;
+    if (marked && marksLeft_ && last_.size() == keyCount) {
+        // The table is as the last listing build left it: only the keys it
+        // saw lost their marks.
+        for (const std::uint32_t key : listed_) last_[key] = kFirstMark + key;
+    } else if (marked) {
         last_.resize(keyCount);
         for (std::uint32_t key = 0; key < keyCount; ++key) last_[key] = kFirstMark + key;
     } else {
         last_.assign(keyCount, kNone);
     }
+    // Until the keys this build touches are listed.
+    marksLeft_ = false;
+    listing_ = listing;
+    listed_.clear();
     if (keepFirst_) {
         // Only the keys that occur get theirs: the others' are never read
         // (their last position says they do not occur). While they are
-        // counted, one more slot takes the stores of the positions that are
-        // no first one.
-        first_.resize(keyCount + (marked ? 1 : 0));
+        // counted by the whole table, one more slot takes the stores of the
+        // positions that are no first one.
+        first_.resize(keyCount + (marked && !listing ? 1 : 0));
     } else {
         first_.clear();
     }
     if (previous_.size() < letterCount) previous_.resize(letterCount);
     windowCount_ = 0;
     counts_.reset(0);
+    if (listing) {
+        // The marks of the keys not seen stay: each key that occurs is
+        // listed instead, and only those are read or set up again.
+        if (letterCount != 0) linkWindows<true>(letters, letterCount, codes, messages);
+        if (windowCount_ != 0) countDistancesListingKeys(letterCount);
+        marksLeft_ = true;
+        return;
+    }
     if (letterCount == 0) return;
     if (marked) {
         linkWindows<true>(letters, letterCount, codes, messages);
@@ -161,6 +178,28 @@ void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int ke
     // A part too long for the marks (billions of letters): each key's chain
     // followed back to its first occurrence, once per window.
     if (keepFirst_) keepFirstPositionsByChains();
+}
+
+void ShortKeyIndex::countDistancesListingKeys(std::uint32_t letterCount) {
+    // A short part: a test per position costs less than the blocks of the
+    // long parts' pass.
+    const std::uint32_t* const previous = previous_.data();
+    std::uint32_t* const first = first_.data();
+    counts_.reset(letterCount);
+    std::uint8_t* const narrow = counts_.bytes();
+    for (std::uint32_t position = 0; position < letterCount; ++position) {
+        std::uint32_t distance = previous[position];
+        if (distance >= letterCount) {
+            // Back to the key's mark: its first occurrence, counted as one
+            // with no distance back (as the pass over the whole table does).
+            const std::uint32_t key = position - distance - kFirstMark;
+            first[key] = position;
+            listed_.push_back(key);
+            distance = 0;
+        }
+        if (++narrow[distance] == 0) [[unlikely]] counts_.wrapped(distance);
+    }
+    counts_.finish();
 }
 
 template <bool kMarked>

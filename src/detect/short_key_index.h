@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,45 @@ public:
     // Whether the last build found any window.
     bool hasWindows() const { return windowCount_ != 0; }
 
-    // The last position of `key`, or kNone when it does not occur.
-    std::uint32_t lastPosition(std::uint32_t key) const { return last_[key]; }
+    // A part of at most kListedLettersPerKey * 4^k letters whose first
+    // positions are kept lists the keys it holds (see listsKeys): walking
+    // all 4^k keys of the tables (to set them up, to clear them, to hand
+    // them over and to join them) costs more than following the keys of a
+    // part that short, and thousands of short records pay the walks once
+    // each. Measured, the walks pay off from parts of one to four times 4^k
+    // letters on, the more keys the sooner.
+    static constexpr std::uint32_t kListedLettersPerKey = 1;
 
-    // Hands over the first (after a build that kept them) and last position
-    // of every key (4^keyLength() of them; the last kNone for a key that
-    // does not occur, whose first is then anything), taking the memory of
-    // `first` and `last` for the next build in exchange: no copy, and no
-    // fresh memory. The index holds no positions of keys until it is built
-    // again.
+    // The last position of `key`, or kNone when it does not occur.
+    std::uint32_t lastPosition(std::uint32_t key) const {
+        const std::uint32_t position = last_[key];
+        // A listing build leaves the marks of the keys it did not see.
+        return listing_ && position >= kFirstMark ? kNone : position;
+    }
+
+    // Whether the last build kept the first positions and listed the keys
+    // that occur (a short part): their ends are then read key by key
+    // (listedKeys, firstPosition, lastPosition), never handed over as whole
+    // tables, and the next build sets up the listed keys alone again.
+    bool listsKeys() const { return listing_; }
+
+    // After a listing build: every key that occurs once, in the order of
+    // their first occurrences (so their first positions ascend).
+    std::span<const std::uint32_t> listedKeys() const { return listed_; }
+
+    // After a build that kept them: the first position of `key`, which occurs.
+    std::uint32_t firstPosition(std::uint32_t key) const { return first_[key]; }
+
+    // After a build that kept the first positions and listed no keys: hands
+    // over the first and last position of every key (4^keyLength() of them;
+    // the last kNone for a key that does not occur, whose first is then
+    // anything), taking the memory of `first` and `last` for the next build
+    // in exchange: no copy, and no fresh memory. The index holds no
+    // positions of keys until it is built again.
     void handOverKeyEnds(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& last) {
         first_.swap(first);
         last_.swap(last);
+        marksLeft_ = false;
     }
 
     // The distance from the window at `position` back to the previous window
@@ -89,10 +117,16 @@ private:
 
     template <bool kMarked>
     void countDistances(std::uint32_t letterCount);
+    void countDistancesListingKeys(std::uint32_t letterCount);
     void keepFirstPositionsByChains();
 
     int keyLength_ = 0;
     bool keepFirst_ = false;
+    bool listing_ = false;     // the last build listed its keys
+    // last_ holds the mark of every key but those in listed_ (a listing
+    // build's), so that the next build sets up those alone.
+    bool marksLeft_ = false;
+    std::vector<std::uint32_t> listed_;  // after a listing build: the keys that occur
     std::uint32_t windowCount_ = 0;  // windows of the last build
     std::vector<std::uint32_t> last_;  // per key
     std::vector<std::uint32_t> first_;  // per key, when kept

@@ -17,7 +17,8 @@
 // that would reach past them is no window of the sequence.
 //
 // `ends` gets the first and last window start of every key relative to
-// `start` (taken from the index, which holds no positions of keys then); the
+// `start` (taken from the index, which holds no positions of keys then:
+// per key, or listed when the index listed the keys of a short part); the
 // pairs inside the stretch go to `pairs`. `codes` must be those the index
 // was built with.
 void addPartStretch(ShortKeyIndex& index, const char* text, std::uint64_t available, std::uint32_t start,

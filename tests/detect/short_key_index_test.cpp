@@ -1,8 +1,11 @@
 // The short-key index against the key-ordered table of the same letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "detect/distance_index.h"
@@ -37,9 +40,14 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
     std::mt19937 random(41);
     ShortKeyIndex index;  // one index for every round, as a search keeps it
     for (int round = 0; round < 400; ++round) {
-        const std::uint32_t length = round % 50 == 0 ? 20000 + random() % 20000 : random() % 3000;
-        const std::string letters = randomLetters(random, length);
         const int k = 1 + static_cast<int>(random() % keycoding::kShortKeyMaxLength);
+        // Now and then a part on either side of the length up to which the
+        // keys are listed.
+        const std::uint32_t listedUpTo = (1u << (2 * k)) * ShortKeyIndex::kListedLettersPerKey;
+        const std::uint32_t length = round % 50 == 0   ? 20000 + random() % 20000
+                                     : round % 10 == 5 ? listedUpTo + static_cast<std::uint32_t>(random() % 2)
+                                                       : random() % 3000;
+        const std::string letters = randomLetters(random, length);
         const bool softMask = random() % 2 == 0;
         const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
         // Keeping the first positions or not, from part to part, changes
@@ -78,17 +86,45 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
             ASSERT_TRUE(distance == index.previousDistance(position) || distance >= length)
                 << "round " << round << " position " << position;
         }
-        if (!keepFirst) continue;
-        // The first and last position of every key, handed over; the index
-        // holds none then.
-        std::vector<std::uint32_t> firsts;
-        std::vector<std::uint32_t> lasts;
-        index.handOverKeyEnds(firsts, lasts);
-        ASSERT_EQ(lasts.size(), std::size_t{1} << (2 * index.keyLength())) << "round " << round;
-        ASSERT_EQ(firsts.size(), lasts.size()) << "round " << round;
-        std::vector<bool> occurs(lasts.size(), false);
+        // Absent keys are told as such, whether or not the build listed its keys.
+        std::vector<bool> occurs(std::size_t{1} << (2 * index.keyLength()), false);
+        for (const KeyEntry& entry : entries) occurs[entry.key] = true;
+        for (std::uint32_t key = 0; key < occurs.size(); ++key) {
+            if (!occurs[key]) {
+                ASSERT_EQ(index.lastPosition(key), ShortKeyIndex::kNone) << "round " << round << " key " << key;
+            }
+        }
+        // Short parts list the keys they hold when the first positions are
+        // kept, and only then.
+        const bool short_ = length <= occurs.size() * ShortKeyIndex::kListedLettersPerKey;
+        ASSERT_EQ(index.listsKeys(), keepFirst && short_) << "round " << round;
+        // Now and then an index whose key ends are not taken: the next build
+        // sets its tables up all the same.
+        if (!keepFirst || random() % 5 == 0) continue;
+        // The first and last position of every key: listed in the order of
+        // their first occurrences, or handed over per key (the index holds
+        // none then).
+        std::vector<std::uint32_t> firsts(occurs.size(), ShortKeyIndex::kNone);
+        std::vector<std::uint32_t> lasts(occurs.size(), ShortKeyIndex::kNone);
+        if (index.listsKeys()) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> expectedOrder;  // first position, key
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (i == 0 || entries[i - 1].key != entries[i].key) expectedOrder.emplace_back(entries[i].position, entries[i].key);
+            }
+            std::sort(expectedOrder.begin(), expectedOrder.end());
+            const std::span<const std::uint32_t> listed = index.listedKeys();
+            ASSERT_EQ(listed.size(), expectedOrder.size()) << "round " << round;
+            for (std::size_t i = 0; i < listed.size(); ++i) {
+                ASSERT_EQ(listed[i], expectedOrder[i].second) << "round " << round << " listed key " << i;
+                firsts[listed[i]] = index.firstPosition(listed[i]);
+                lasts[listed[i]] = index.lastPosition(listed[i]);
+            }
+        } else {
+            index.handOverKeyEnds(firsts, lasts);
+            ASSERT_EQ(lasts.size(), occurs.size()) << "round " << round;
+            ASSERT_EQ(firsts.size(), lasts.size()) << "round " << round;
+        }
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            occurs[entries[i].key] = true;
             if (i == 0 || entries[i - 1].key != entries[i].key) {
                 ASSERT_EQ(firsts[entries[i].key], entries[i].position) << "round " << round << " key " << entries[i].key;
             }

@@ -31,16 +31,18 @@ struct PartTally {
     std::uint32_t longest = 0xFFFFFFFFu;  // the longest distance the tallies count
 };
 
-// The map of `text` cut into parts of `partLength` letters as the search
-// indexes them: the parts are counted out of order (shuffled in groups of
-// eight, as workers end them), each into one of `tallies` tallies, and
-// joined in sequence order as soon as the parts before them are.
-DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, std::uint32_t partLength,
-                               unsigned tallyCount, std::mt19937& random, PartTally how = {}) {
+// The map of `text` cut into parts of `lengths` letters (which add up to
+// its length) as the search indexes them: the parts are counted out of
+// order (shuffled in groups of eight, as workers end them), each into one of
+// `tallies` tallies, and joined in sequence order as soon as the parts
+// before them are.
+DistanceHistogram mapFromCuts(const std::string& text, int k, bool softMask, const std::vector<std::uint32_t>& lengths,
+                              unsigned tallyCount, std::mt19937& random, PartTally how = {}) {
     const auto length = static_cast<std::uint32_t>(text.size());
     const keycoding::CodeTable& codes = keycoding::letterCodes(softMask);
-    // As the record pool cuts a record: the last part holds the rest, possibly nothing.
-    const std::uint32_t parts = length / partLength + 1;
+    const auto parts = static_cast<std::uint32_t>(lengths.size());
+    std::vector<std::uint32_t> starts(parts + 1, 0);
+    std::partial_sum(lengths.begin(), lengths.end(), starts.begin() + 1);
     std::vector<std::uint32_t> order(parts);
     std::iota(order.begin(), order.end(), 0u);
     for (std::uint32_t group = 0; group < parts; group += 8) {
@@ -55,8 +57,8 @@ DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, st
     ShortKeyIndex index;
     index.keepFirstPositions(true);
     for (const std::uint32_t part : order) {
-        const std::uint32_t start = part * partLength;
-        const std::uint32_t count = part + 1 == parts ? length % partLength : partLength;
+        const std::uint32_t start = starts[part];
+        const std::uint32_t count = lengths[part];
         std::string messages;
         index.build(text.data() + start, count, k, codes, messages);
         DistanceTally& tally = tallies[part % tallyCount];
@@ -67,15 +69,25 @@ DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, st
         addPartStretch(index, text.data(), length, start, count, codes, *counted[part], tally);
         for (; joined < parts && counted[joined] != nullptr; ++joined) {
             if (how.pairsAfterJoin) {
-                join.joinInPlace(*counted[joined], joined * partLength);
+                join.joinInPlace(*counted[joined], starts[joined]);
                 addJoinedPairs(*counted[joined], tallies[random() % tallyCount]);
             } else {
-                join.add(*counted[joined], joined * partLength, [&](std::uint32_t distance) { tally.add(distance); });
+                join.add(*counted[joined], starts[joined], [&](std::uint32_t distance) { tally.add(distance); });
             }
             spare.push_back(std::move(counted[joined]));
         }
     }
     return mapFromTallies(k, tallies, join.distinctKeys());
+}
+
+// The same, cut as the record pool cuts a record into parts of `partLength`
+// letters: the last part holds the rest, possibly nothing.
+DistanceHistogram mapFromParts(const std::string& text, int k, bool softMask, std::uint32_t partLength,
+                               unsigned tallyCount, std::mt19937& random, PartTally how = {}) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::vector<std::uint32_t> lengths(length / partLength + 1, partLength);
+    lengths.back() = length % partLength;
+    return mapFromCuts(text, k, softMask, lengths, tallyCount, random, how);
 }
 
 // The single pass, and the map from parts of each length, of `text`.
@@ -118,6 +130,98 @@ TEST(PartStretch, EdgeSequences) {
                                  std::string(300, 'A')};
     for (const std::string& text : texts) {
         for (const int k : {1, 4, 8}) expectSameMapFromParts(text, k, false, {1u, 2u, 8u, 100u}, random, text.substr(0, 12));
+    }
+}
+
+// How a part of the mixes below is filled, beyond random letters.
+enum class PartFill {
+    Random,
+    AllN,              // no window at all
+    InvalidAtEnds,     // a letter that is no nucleotide first and last
+    NAtEnds,           // N first and last
+    OneLetter,         // A throughout, and a few letters past its end
+    TwoLettersAtEnd,   // ACAC... from k - 1 letters before its end into the next part, after a G
+};
+
+// A part's length in letters: `listed` times the most a part may hold and
+// still list its keys, plus `more`.
+struct MixedPart {
+    std::uint32_t listed;
+    int more;
+    PartFill fill = PartFill::Random;
+};
+
+// Parts that list their keys and parts counted per key, next to each other
+// in any order, joined into one map: parts on either side of the length up
+// to which a part lists its keys, parts that hold no window (empty, all N,
+// shorter than a key), N and invalid letters at part ends, keys that recur
+// across a part's end (found among its keys, or first seen past it), and a
+// record of one part of either kind.
+TEST(PartStretch, ListedAndPerKeyPartsInAnyMix) {
+    using F = PartFill;
+    const struct {
+        const char* what;
+        std::vector<MixedPart> parts;
+    } mixes[] = {
+        {"either side of the listed length", {{1, 1}, {1, 0}, {1, 1}, {1, -1}, {1, 0}, {1, 1}}},
+        {"listed parts between parts per key", {{2, 0}, {0, 5}, {1, 1}, {0, 0}, {1, 0}, {0, 3}, {3, 0}, {0, 1}}},
+        {"listed parts first", {{0, 7}, {1, 0}, {0, 2}, {4, 3}, {1, 1}}},
+        {"parts without a window", {{0, 0}, {1, 0, F::AllN}, {0, 2}, {1, 1, F::AllN}, {0, 0}, {1, 1}, {0, 0}}},
+        {"N and invalid letters at part ends",
+         {{1, 0, F::InvalidAtEnds}, {1, 1, F::InvalidAtEnds}, {0, 9, F::InvalidAtEnds}, {1, 0, F::NAtEnds},
+          {1, 1, F::NAtEnds}, {0, 2, F::NAtEnds}, {1, 0}}},
+        {"keys recurring across part ends",
+         {{1, 0, F::OneLetter}, {0, 4, F::OneLetter}, {1, 1, F::OneLetter}, {1, 0, F::TwoLettersAtEnd},
+          {1, 1, F::TwoLettersAtEnd}, {0, 12, F::TwoLettersAtEnd}, {1, 0, F::OneLetter}, {1, 0}}},
+        {"keys first seen past the first part's end", {{1, 0, F::TwoLettersAtEnd}, {1, 1, F::TwoLettersAtEnd}, {0, 3}}},
+        {"keys first seen past a short first part's end", {{0, 12, F::TwoLettersAtEnd}, {1, 0}}},
+        {"one listed part", {{1, 0}}},
+        {"one part per key", {{1, 1}}},
+        {"one empty part", {{0, 0}}},
+    };
+    std::mt19937 random(61);
+    for (const int k : {2, 5, 8}) {
+        const std::uint32_t listedUpTo = (1u << (2 * k)) * ShortKeyIndex::kListedLettersPerKey;
+        for (const auto& mix : mixes) {
+            std::vector<std::uint32_t> lengths;
+            for (const MixedPart& part : mix.parts) {
+                lengths.push_back(static_cast<std::uint32_t>(
+                    std::max<std::int64_t>(0, std::int64_t{part.listed} * listedUpTo + part.more)));
+            }
+            std::string text = mapTestSequence(random, std::accumulate(lengths.begin(), lengths.end(), 0u));
+            std::uint32_t start = 0;
+            for (std::size_t i = 0; i < lengths.size(); ++i) {
+                const std::uint32_t end = start + lengths[i];
+                const auto fill = [&](std::uint32_t from, std::uint32_t to, auto letterAt) {
+                    for (std::uint32_t at = from; at < std::min<std::uint32_t>(to, text.size()); ++at) text[at] = letterAt(at);
+                };
+                switch (lengths[i] == 0 ? F::Random : mix.parts[i].fill) {
+                    case F::Random: break;
+                    case F::AllN: fill(start, end, [](std::uint32_t) { return 'N'; }); break;
+                    case F::InvalidAtEnds: text[start] = 'x'; text[end - 1] = '-'; break;
+                    case F::NAtEnds: text[start] = 'N'; text[end - 1] = 'N'; break;
+                    case F::OneLetter: fill(start, end + 5, [](std::uint32_t) { return 'A'; }); break;
+                    case F::TwoLettersAtEnd: {
+                        const auto from = static_cast<std::uint32_t>(std::max<std::int64_t>(start, std::int64_t{end} - k + 1));
+                        if (from > start) text[from - 1] = 'G';
+                        fill(from, end + k, [&](std::uint32_t at) { return (at - from) % 2 == 0 ? 'A' : 'C'; });
+                        break;
+                    }
+                }
+                start = end;
+            }
+            std::ostringstream console;
+            const bool softMask = random() % 2 == 0;
+            const DistanceHistogram expected =
+                computeRepeatMap(text.data(), static_cast<std::uint32_t>(text.size()), k, console, softMask, 1);
+            for (const bool pairsAfterJoin : {false, true}) {
+                const DistanceHistogram found = mapFromCuts(text, k, softMask, lengths, 2, random, {pairsAfterJoin});
+                const std::string where = std::string(mix.what) + ", k=" + std::to_string(k) +
+                                          (pairsAfterJoin ? ", pairs after the join" : "");
+                EXPECT_EQ(found.size, expected.size) << where;
+                EXPECT_EQ(countsOf(found), countsOf(expected)) << where;
+            }
+        }
     }
 }
 

@@ -82,6 +82,11 @@ TEST(RecordPoolMap, MapOfTheSearchEqualsTheSinglePass) {
         // Far more parts than may wait for the caller: those without room
         // are counted for the map alone and searched again in their turn.
         {60000, 10, 8, 3, false},   {50000, 8, 4, 2, true},
+        // Parts on either side of the length up to which a part lists its
+        // keys (4^k letters), the last part shorter; and a record of one
+        // part too long to list them (the one of 30,000 letters lists them).
+        {70000, 65536, 8, 3, false}, {70000, 65537, 8, 2, true}, {5000, 1024, 5, 3, false},
+        {5000, 1025, 5, 2, false},   {70000, 100000, 8, 3, true},
     };
     std::mt19937 random(77);
     for (const Case& c : cases) {
