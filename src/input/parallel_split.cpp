@@ -9,6 +9,7 @@
 #include "common/fixed_texts.h"
 #include "input/fasta_record_scanner.h"
 #include "input/record_output.h"
+#include "input/sequence_text.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ void ParallelFastaSplit::fail(std::exception_ptr failure) {
 void ParallelFastaSplit::scan() {
     const std::size_t blockSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(kScanBlock, source_.fileSize() + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // In large pages (see allocateText): a fault per page of a block that
+    // is read into again and again costs the finding thread from the start.
+    const SequenceText block = allocateText(blockSize);
     std::uint64_t offset = 0;      // of the block's first byte in the input
     bool lineStart = true;         // the block's first byte begins a line
     bool inHeader = false;         // within a header line, gathered in `header`
@@ -307,7 +310,8 @@ void ParallelFastaSplit::writeLoop() {
     std::string staging;
     const std::size_t blockSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(kWriteBlock, source_.fileSize() + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // In large pages, as the finding thread's.
+    const SequenceText block = allocateText(blockSize);
     for (;;) {
         std::unique_ptr<Job> job;
         {
