@@ -21,6 +21,10 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 // block, goes to its writer with its bytes: thousands of short records cost
 // no read each.
 constexpr std::size_t kMostInHand = std::size_t{64} << 10;
+// The memory of that many short records' bytes is kept for the next ones:
+// allocated on the finding thread and freed on the writers', fresh memory
+// for every record cost the finding thread more than finding them.
+constexpr std::size_t kMostSpareBytes = 64;
 
 // What a writer's scanner hands on: one record's file bytes, the header
 // line first. A second header line, or lines before the first, mean that
@@ -285,6 +289,8 @@ void ParallelFastaSplit::foundHeader(std::string_view header, std::uint64_t star
 void ParallelFastaSplit::publish(std::unique_ptr<Job> job) {
     if (!job->readFailed && job->start >= blockStart_ && blockData_ != nullptr &&
         job->end - job->start <= kMostInHand && job->end <= blockStart_ + blockSize_) {
+        job->bytes = std::move(nextBytes_);
+        nextBytes_ = std::string();
         job->bytes.assign(blockData_ + (job->start - blockStart_), static_cast<std::size_t>(job->end - job->start));
         job->inHand = true;
     }
@@ -294,6 +300,10 @@ void ParallelFastaSplit::publish(std::unique_ptr<Job> job) {
             roomWake_.wait(lock, [&] { return stopping_ || job->index < nextToName_ + kMostWaiting; });
             if (stopping_) return;
             queue_.push_back(std::move(job));
+            if (nextBytes_.capacity() < kMostInHand && !spareBytes_.empty()) {
+                nextBytes_ = std::move(spareBytes_.back());
+                spareBytes_.pop_back();
+            }
             lock.unlock();
             jobsWake_.notify_one();
             return;
@@ -388,7 +398,11 @@ void ParallelFastaSplit::write(Job& job, std::string& staging, char* block) {
 }
 
 void ParallelFastaSplit::finished(std::unique_ptr<Job> job) {
+    std::string spare = std::move(job->bytes);
     std::unique_lock lock(mutex_);
+    if (spare.capacity() > 0 && spare.capacity() <= 2 * kMostInHand && spareBytes_.size() < kMostSpareBytes) {
+        spareBytes_.push_back(std::move(spare));
+    }
     if (job->inputFailed) {
         failedAt_ = std::min(failedAt_, job->index);
         split_.failed = true;
