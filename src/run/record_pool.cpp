@@ -288,10 +288,21 @@ void RecordPool::finishLoad(Slot& slot) {
 }
 
 void RecordPool::recordEnded(std::size_t index, bool written) {
+    Slot* named;
+    {
+        std::lock_guard lock(mutex_);
+        named = &slotAt(splitBase_ + index);
+    }
+    // Looked up here, on the split's thread, not by the caller, whose
+    // thread every short record's own files keep busy. The slot stays until
+    // the caller has ended it, which it has not yet been, and its path never
+    // changes.
+    const FileIdentity identity = written ? FileIdentity::of(named->record.file.path) : FileIdentity{};
     std::lock_guard lock(mutex_);
-    Slot& slot = slotAt(splitBase_ + index);
+    Slot& slot = *named;
     slot.ended = true;
     slot.record.written = written;
+    slot.record.identity = identity;
     if (!written) {
         // Never read nor analysed: the parts not yet taken are dropped.
         slot.record.status = LoadStatus::ReadFailed;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/output_file.h"
 #include "common/settings.h"
 #include "common/worker_count.h"
 #include "detect/copy_identity.h"
@@ -51,6 +52,9 @@ struct PooledRecord {
     // A record of a split: its file is complete under its final name (a
     // record not written is never read, and not to be analysed).
     bool written = true;
+    // Its file, once the split has given it its name (so that the caller
+    // need not look it up); unknown otherwise.
+    FileIdentity identity;
     std::string console;               // what loading it printed, to go to the console in record order
     // Its lines for standard error, each with the length of `console` when
     // it was told: they go out in that place (see printLoad).
