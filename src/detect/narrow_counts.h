@@ -21,6 +21,10 @@ public:
 
     // All counters of distances below `size` to zero, reusing the memory.
     void reset(std::uint32_t size);
+    // Memory for counters of distances below `size`, not touched yet.
+    void reserve(std::uint32_t size) {
+        if (bytes_.capacity() < size) bytes_.reserve(size);
+    }
 
     // One more at `distance` (below the size given to reset); a raw pointer
     // to the bytes is taken once by the counting loop instead (bytes()).

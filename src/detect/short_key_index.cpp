@@ -119,6 +119,12 @@ void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, 
     windowCount_ = windows;
 }
 
+void ShortKeyIndex::reserve(std::uint32_t letters) {
+    const std::uint32_t room = std::min(letters, kMostReserved);
+    if (previous_.capacity() < room) previous_.reserve(room);
+    counts_.reserve(room);
+}
+
 void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,
                           const keycoding::CodeTable& codes, std::string& messages) {
     keyLength_ = std::min(keycoding::usableKeyLength(keyLength), keycoding::kShortKeyMaxLength);

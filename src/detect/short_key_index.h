@@ -31,6 +31,12 @@ public:
     void build(const char* letters, std::uint32_t letterCount, int keyLength, const keycoding::CodeTable& codes,
                std::string& messages);
 
+    // Room for parts of up to `letters` letters (at most kMostReserved),
+    // taken now and touched only as parts use it: parts each longer than
+    // the ones before (a multi-record input's short records) would
+    // otherwise each take fresh memory, and fault its pages in again.
+    void reserve(std::uint32_t letters);
+
     // Whether later builds also keep the first position of every key (for
     // the repeat map of the whole sequence, which joins the parts by them);
     // off, the build spends nothing on them.
@@ -110,6 +116,11 @@ private:
     // kFirstMark - 4^k letters, the marks lie above every position, and the
     // distances back to them above every distance of the part.
     static constexpr std::uint32_t kFirstMark = 0x80000000u;
+
+    // Room reserved ahead for this many letters at most: beyond, a part
+    // takes what it needs when it comes (a part length far above any
+    // sequence reserves no gigabytes).
+    static constexpr std::uint32_t kMostReserved = std::uint32_t{1} << 24;
 
     template <bool kMarked>
     void linkWindows(const char* letters, std::uint32_t letterCount, const keycoding::CodeTable& codes,

@@ -9,6 +9,7 @@
 #include "common/fixed_texts.h"
 #include "input/fasta_record_scanner.h"
 #include "input/record_output.h"
+#include "input/sequence_text.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 // block, goes to its writer with its bytes: thousands of short records cost
 // no read each.
 constexpr std::size_t kMostInHand = std::size_t{64} << 10;
+// The memory of that many short records' bytes is kept for the next ones:
+// allocated on the finding thread and freed on the writers', fresh memory
+// for every record cost the finding thread more than finding them.
+constexpr std::size_t kMostSpareBytes = 64;
 
 // What a writer's scanner hands on: one record's file bytes, the header
 // line first. A second header line, or lines before the first, mean that
@@ -154,7 +159,9 @@ void ParallelFastaSplit::fail(std::exception_ptr failure) {
 void ParallelFastaSplit::scan() {
     const std::size_t blockSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(kScanBlock, source_.fileSize() + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // In large pages (see allocateText): a fault per page of a block that
+    // is read into again and again costs the finding thread from the start.
+    const SequenceText block = allocateText(blockSize);
     std::uint64_t offset = 0;      // of the block's first byte in the input
     bool lineStart = true;         // the block's first byte begins a line
     bool inHeader = false;         // within a header line, gathered in `header`
@@ -282,6 +289,8 @@ void ParallelFastaSplit::foundHeader(std::string_view header, std::uint64_t star
 void ParallelFastaSplit::publish(std::unique_ptr<Job> job) {
     if (!job->readFailed && job->start >= blockStart_ && blockData_ != nullptr &&
         job->end - job->start <= kMostInHand && job->end <= blockStart_ + blockSize_) {
+        job->bytes = std::move(nextBytes_);
+        nextBytes_ = std::string();
         job->bytes.assign(blockData_ + (job->start - blockStart_), static_cast<std::size_t>(job->end - job->start));
         job->inHand = true;
     }
@@ -291,6 +300,10 @@ void ParallelFastaSplit::publish(std::unique_ptr<Job> job) {
             roomWake_.wait(lock, [&] { return stopping_ || job->index < nextToName_ + kMostWaiting; });
             if (stopping_) return;
             queue_.push_back(std::move(job));
+            if (nextBytes_.capacity() < kMostInHand && !spareBytes_.empty()) {
+                nextBytes_ = std::move(spareBytes_.back());
+                spareBytes_.pop_back();
+            }
             lock.unlock();
             jobsWake_.notify_one();
             return;
@@ -307,7 +320,8 @@ void ParallelFastaSplit::writeLoop() {
     std::string staging;
     const std::size_t blockSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(kWriteBlock, source_.fileSize() + 1));
-    const std::unique_ptr<char[]> block(new char[blockSize]);
+    // In large pages, as the finding thread's.
+    const SequenceText block = allocateText(blockSize);
     for (;;) {
         std::unique_ptr<Job> job;
         {
@@ -384,7 +398,11 @@ void ParallelFastaSplit::write(Job& job, std::string& staging, char* block) {
 }
 
 void ParallelFastaSplit::finished(std::unique_ptr<Job> job) {
+    std::string spare = std::move(job->bytes);
     std::unique_lock lock(mutex_);
+    if (spare.capacity() > 0 && spare.capacity() <= 2 * kMostInHand && spareBytes_.size() < kMostSpareBytes) {
+        spareBytes_.push_back(std::move(spare));
+    }
     if (job->inputFailed) {
         failedAt_ = std::min(failedAt_, job->index);
         split_.failed = true;

@@ -109,6 +109,9 @@ private:
     bool ended_ = false;  // splitEnded told
     std::exception_ptr failure_;
     std::vector<std::pair<std::size_t, std::unique_ptr<CapturedOutput>>> spoken_;  // record text, by index
+    // Memory of short records' bytes the writers are done with, for the
+    // finding thread's next ones (see publish).
+    std::vector<std::string> spareBytes_;
     bool opened_ = false;
 
     // The finding thread's: the record whose end is not known yet, and the
@@ -119,6 +122,7 @@ private:
     std::size_t blockSize_ = 0;
     // Where the finding thread writes records itself, without writers.
     std::string ownStaging_;
+    std::string nextBytes_;  // memory for the next short record's bytes
     std::unique_ptr<char[]> ownBlock_;
 
     std::vector<std::thread> threads_;

@@ -15,7 +15,12 @@ class RecordOutput {
 public:
     // `staging`: memory for the block, kept by the caller from record to
     // record (emptied here).
-    explicit RecordOutput(std::string& staging) : staging_(staging) { staging_.clear(); }
+    explicit RecordOutput(std::string& staging) : staging_(staging) {
+        staging_.clear();
+        // The most a block holds, once: grown by doubling, each larger copy
+        // would take fresh pages (a fault each) for every writer.
+        staging_.reserve(kMostStaged);
+    }
 
     // Bytes go to `file` (when open) and to `listener` (when not null).
     void begin(OutputFile* file, RecordBytes* listener) {
@@ -55,6 +60,9 @@ public:
 
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    // A block is passed on once it holds kBlock bytes; a piece of half that
+    // or more is passed on as it is.
+    static constexpr std::size_t kMostStaged = kBlock + kBlock / 2;
 
     void pass(std::string_view bytes) {
         file_->writeRaw(bytes);

@@ -59,8 +59,15 @@ SequenceText allocateText(std::uint64_t capacity, bool mayFail) {
         return SequenceText(text, TextRelease(size, false));
     }
     void* memory = MAP_FAILED;
-    const auto size = static_cast<std::size_t>(bytes);
-    if (bytes <= std::numeric_limits<std::size_t>::max() - kLargePage) memory = mapOnLargePageBoundary(size);
+    auto size = static_cast<std::size_t>(bytes);
+    if (bytes <= std::numeric_limits<std::size_t>::max() - 2 * kLargePage) {
+        // Whole large pages: the last one, part of the text, is a large page
+        // too. A text of a megabyte or two (a split's record) otherwise takes
+        // hundreds of small pages, one fault each, for its end.
+        const std::size_t whole = (size + kLargePage - 1) & ~static_cast<std::size_t>(kLargePage - 1);
+        memory = mapOnLargePageBoundary(whole);
+        if (memory != MAP_FAILED) size = whole;
+    }
     // Under a tight limit on the address space, the large page more may be
     // what cannot be had.
     if (memory == MAP_FAILED && bytes <= std::numeric_limits<std::size_t>::max()) {

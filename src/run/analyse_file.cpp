@@ -172,7 +172,7 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     console << settings.messages;
 
     // Outputs never replace the input, whatever they are named.
-    const FileIdentity input = FileIdentity::of(file.path);
+    const FileIdentity input = record.identity.known ? record.identity : FileIdentity::of(file.path);
     result.succeeded = readable;
     RepeatMaps maps;
     // Counted by the search itself when the pool can, else on its own.

@@ -45,6 +45,12 @@ constexpr std::uint64_t kMostWaitingParts = 4096;
 // wait for a slower part before them.
 constexpr std::uint64_t kMapPartsAheadPerWorker = 2;
 
+// Records ended wait for the loading thread to release them until this many
+// are there, or letters of this many: it is woken once for many short
+// records, and a long record's memory goes back soon.
+constexpr std::size_t kMostRetired = 64;
+constexpr std::uint64_t kMostRetiredLetters = std::uint64_t{8} << 20;
+
 // Keeps the load's lines for standard error with their place in the text
 // of its `console`.
 std::function<void(std::string_view)> keepLines(PooledRecord& record, std::ostringstream& console) {
@@ -282,10 +288,21 @@ void RecordPool::finishLoad(Slot& slot) {
 }
 
 void RecordPool::recordEnded(std::size_t index, bool written) {
+    Slot* named;
+    {
+        std::lock_guard lock(mutex_);
+        named = &slotAt(splitBase_ + index);
+    }
+    // Looked up here, on the split's thread, not by the caller, whose
+    // thread every short record's own files keep busy. The slot stays until
+    // the caller has ended it, which it has not yet been, and its path never
+    // changes.
+    const FileIdentity identity = written ? FileIdentity::of(named->record.file.path) : FileIdentity{};
     std::lock_guard lock(mutex_);
-    Slot& slot = slotAt(splitBase_ + index);
+    Slot& slot = *named;
     slot.ended = true;
     slot.record.written = written;
+    slot.record.identity = identity;
     if (!written) {
         // Never read nor analysed: the parts not yet taken are dropped.
         slot.record.status = LoadStatus::ReadFailed;
@@ -388,10 +405,18 @@ void RecordPool::loadLoop() {
             {
                 std::unique_lock lock(mutex_);
                 loaderWake_.wait(lock, [&] {
-                    return stopping_ ||
+                    return stopping_ || releaseDue() ||
                            (!fileLoads_.empty() && (recordsAhead_ == 0 || lettersAhead_ < lettersAheadWanted));
                 });
                 if (stopping_) return;
+                if (releaseDue()) {
+                    std::vector<std::unique_ptr<Slot>> released;
+                    released.swap(retired_);
+                    retiredLetters_ = 0;
+                    lock.unlock();
+                    released.clear();
+                    continue;
+                }
                 slot = fileLoads_.front();
                 fileLoads_.pop_front();
                 ++recordsAhead_;
@@ -402,6 +427,10 @@ void RecordPool::loadLoop() {
     } catch (...) {
         fail(std::current_exception());
     }
+}
+
+bool RecordPool::releaseDue() const {
+    return retired_.size() >= kMostRetired || retiredLetters_ >= kMostRetiredLetters;
 }
 
 bool RecordPool::mayTakePart() const {
@@ -706,10 +735,17 @@ void RecordPool::endRecord() {
             lettersAhead_ -= ended->record.sequence.length;
             --recordsAhead_;
         }
+        // Its memory goes back on the loading thread: unmapping a long
+        // record's letters, or freeing a short one's where the thread that
+        // read it allocates, held up the caller at every record.
+        if (loader_.joinable()) {
+            retiredLetters_ += ended->record.sequence.length;
+            retired_.push_back(std::move(ended));
+        }
         // Only a thread that finds work is woken: with thousands of short
         // records, waking an idle one at each record cost more than the
         // record's search.
-        wakeLoader = !fileLoads_.empty();
+        wakeLoader = !fileLoads_.empty() || releaseDue();
         wakeWorker = idleWorkers_ > 0 && !searchable_.empty();
     }
     if (wakeLoader) loaderWake_.notify_one();

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/output_file.h"
 #include "common/settings.h"
 #include "common/worker_count.h"
 #include "detect/copy_identity.h"
@@ -51,6 +52,9 @@ struct PooledRecord {
     // A record of a split: its file is complete under its final name (a
     // record not written is never read, and not to be analysed).
     bool written = true;
+    // Its file, once the split has given it its name (so that the caller
+    // need not look it up); unknown otherwise.
+    FileIdentity identity;
     std::string console;               // what loading it printed, to go to the console in record order
     // Its lines for standard error, each with the length of `console` when
     // it was told: they go out in that place (see printLoad).
@@ -173,6 +177,7 @@ private:
     SearchedPart search(unsigned worker, const char* letters, std::uint32_t count, std::uint32_t start,
                         std::string_view sequence, bool wholeSequence);
     void loadLoop();
+    bool releaseDue() const;
     void workLoop(unsigned worker);
     void countMapPart(unsigned worker, Slot& slot, std::uint64_t part, const char* text, std::uint64_t available,
                       std::uint32_t count, bool invalidLetters);
@@ -209,6 +214,10 @@ private:
     std::deque<Slot*> fileLoads_;         // records to load from their files, in order
     std::uint64_t lettersAhead_ = 0;      // letters of records loaded from files and not yet ended
     std::size_t recordsAhead_ = 0;        // records loading from files or loaded and not yet ended
+    // Records ended, to be released by the loading thread (see endRecord),
+    // and the letters they hold.
+    std::vector<std::unique_ptr<Slot>> retired_;
+    std::uint64_t retiredLetters_ = 0;
 
     std::set<std::size_t> searchable_;    // records (by number) with a part the workers may take
     unsigned idleWorkers_ = 0;

@@ -54,6 +54,10 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
         // nothing else the index tells.
         const bool keepFirst = random() % 2 == 0;
         index.keepFirstPositions(keepFirst);
+        // Nor does room reserved ahead, for a part length below, at or far
+        // above this part's (as a search reserves for its part length).
+        const std::uint32_t reserved[] = {0, length / 2, length, length + 5000, 0xFFFFFFFFu};
+        if (random() % 2 == 0) index.reserve(reserved[random() % std::size(reserved)]);
 
         std::string tableMessages;
         KeyTable table = buildKeyTable(letters.data(), length, k, tableMessages, codes);
