@@ -50,7 +50,7 @@ RepeatList RepeatSearch::findWithShortKeys(const char* letters, std::uint32_t le
                                            const SearchSettings& settings, std::string& messages) {
     RepeatList repeats;
     const keycoding::CodeTable& codes = keycoding::letterCodes(settings.softMask);
-    shortKeys_.reserve(settings.partLength);
+    shortKeys_.reserve(letterCount);
     shortKeys_.build(letters, letterCount, settings.keyLength, codes, messages);
     if (!shortKeys_.hasWindows()) return repeats;
     findPeriods(shortKeys_.distanceCounts(), letterCount, settings);
@@ -82,7 +82,7 @@ RepeatList RepeatSearch::findWithKeyTable(const char* letters, std::uint32_t let
 void RepeatSearch::indexShortKeys(const char* letters, std::uint32_t letterCount, const SearchSettings& settings,
                                   std::string& messages) {
     periods_.clear();
-    shortKeys_.reserve(settings.partLength);
+    shortKeys_.reserve(letterCount);
     shortKeys_.build(letters, letterCount, settings.keyLength, keycoding::letterCodes(settings.softMask), messages);
 }
 

@@ -120,9 +120,13 @@ void ShortKeyIndex::linkWindows(const char* letters, std::uint32_t letterCount, 
 }
 
 void ShortKeyIndex::reserve(std::uint32_t letters) {
-    const std::uint32_t room = std::min(letters, kMostReserved);
-    if (previous_.capacity() < room) previous_.reserve(room);
-    counts_.reserve(room);
+    const std::size_t wanted = std::min(letters, kMostReserved);
+    if (previous_.capacity() >= wanted) return;
+    // At least doubled: parts each a little longer than the last move to
+    // fresh memory a few times, not at every part.
+    const std::size_t room = std::max(wanted, std::min<std::size_t>(2 * previous_.capacity(), kMostReserved));
+    previous_.reserve(room);
+    counts_.reserve(static_cast<std::uint32_t>(room));
 }
 
 void ShortKeyIndex::build(const char* letters, std::uint32_t letterCount, int keyLength,

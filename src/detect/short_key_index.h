@@ -31,8 +31,8 @@ public:
     void build(const char* letters, std::uint32_t letterCount, int keyLength, const keycoding::CodeTable& codes,
                std::string& messages);
 
-    // Room for parts of up to `letters` letters (at most kMostReserved),
-    // taken now and touched only as parts use it: parts each longer than
+    // Room for a part of `letters` letters (at most kMostReserved), grown
+    // by doubling and touched only as parts use it: parts each longer than
     // the ones before (a multi-record input's short records) would
     // otherwise each take fresh memory, and fault its pages in again.
     void reserve(std::uint32_t letters);

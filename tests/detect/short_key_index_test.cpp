@@ -55,7 +55,7 @@ TEST(ShortKeyIndex, LinksAndCountsTheDistancesOfTheKeyOrderedTable) {
         const bool keepFirst = random() % 2 == 0;
         index.keepFirstPositions(keepFirst);
         // Nor does room reserved ahead, for a part length below, at or far
-        // above this part's (as a search reserves for its part length).
+        // above this part's (as a search reserves before each part).
         const std::uint32_t reserved[] = {0, length / 2, length, length + 5000, 0xFFFFFFFFu};
         if (random() % 2 == 0) index.reserve(reserved[random() % std::size(reserved)]);
 
