@@ -119,21 +119,21 @@ namespace {
 // gain (a multi-record input has thousands of small records).
 constexpr std::uint32_t kSideBySideLetters = std::uint32_t{4} << 20;
 
-// What a record's reports print (their open failures, the parts' messages)
-// while the text that goes before it on the console, the repeat maps', is
-// not out yet: the maps are written only once the search has counted the
-// whole map.
+// What a record's reports print (their open and write failures, the parts'
+// messages) while the text that goes before it on the console, the repeat
+// maps', is not out yet: the maps are written only once the search has
+// counted the whole map. The reports keep speaking to it to the end.
 struct HeldReportText {
     CapturedOutput text;
     std::function<void()> printBefore;  // writes the maps, printing their text
-    bool released = false;
+    bool released = false;              // printBefore has been called: the parts speak on the console
 
-    // Prints what goes before, then the text held; from then on the reports
-    // speak on the console itself.
+    // Prints what goes before (the first time), then the text held so far.
     void release(std::ostream& console, Teller tell) {
-        if (released) return;
-        released = true;
-        printBefore();
+        if (!released) {
+            released = true;
+            printBefore();
+        }
         text.replay(console, nullptr, tell);
     }
 };
@@ -239,41 +239,41 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     SearchCounts counts;
     std::vector<std::string> writtenFiles;
     if (readable) {
-        Reports reports;
-        std::vector<ReportWriter*> writers;
         try {
-            reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
-                                  record.loadStart, input, reportConsole, reportTell);
-            writers = reports.all();
+            Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence,
+                                          settings, record.loadStart, input, reportConsole, reportTell);
+            const std::vector<ReportWriter*> writers = reports.all();
             counts = writeParts(pool, record, writers, settings.softMask, workers, out, held ? &*held : nullptr);
+            writtenFiles = std::move(maps.files);
+            if (reports.html) {
+                // Counted after the search, whose working memory is gone by
+                // now, unless the search or a GRM file had it counted already.
+                DistanceHistogram map;
+                if (maps.counted) {
+                    map = std::move(maps.forPage);
+                } else if (mapInSearch) {
+                    map = pool.recordMap().map;
+                    map.keyLength = settings.keyLength;
+                } else {
+                    map = pageRepeatMap(sequence, settings, workers.hardware);
+                }
+                reports.html->setRepeatMap(std::move(map));
+            }
+            for (ReportWriter* writer : writers) {
+                const bool written = writer->finish();
+                if (!written) result.succeeded = false;
+                if (written) writtenFiles.push_back(writer->path());
+                if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
+                    result.viewable.push_back(writer->path());
+                }
+            }
         } catch (...) {
             // What went before the failure stands on the console.
             if (held) held->release(console, out.tell);
             throw;
         }
-        writtenFiles = std::move(maps.files);
-        if (reports.html) {
-            // Counted after the search, whose working memory is gone by now,
-            // unless the search or a GRM file had it counted already.
-            DistanceHistogram map;
-            if (maps.counted) {
-                map = std::move(maps.forPage);
-            } else if (mapInSearch) {
-                map = pool.recordMap().map;
-                map.keyLength = settings.keyLength;
-            } else {
-                map = pageRepeatMap(sequence, settings, workers.hardware);
-            }
-            reports.html->setRepeatMap(std::move(map));
-        }
-        for (ReportWriter* writer : writers) {
-            const bool written = writer->finish();
-            if (!written) result.succeeded = false;
-            if (written) writtenFiles.push_back(writer->path());
-            if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
-                result.viewable.push_back(writer->path());
-            }
-        }
+        // What the reports said as they were finished.
+        if (held) held->release(console, out.tell);
         if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
             tellFileFailure("find a sequence letter in", file.shownPath, why, out.tell);
             result.succeeded = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -42,43 +43,67 @@ std::string orderTestRecord(const std::string& header, const std::string& letter
     return record;
 }
 
-// The console and standard error of the run on one pipe, its duration masked.
-std::string runBothStreams(const TempDir& dir, const std::vector<std::string>& arguments, int& exitStatus) {
+// The console and standard error of the run on one pipe, its duration
+// masked; no file it writes grows past `fileSizeBytes` (0: no limit).
+std::string runBothStreams(const TempDir& dir, const std::vector<std::string>& arguments, int& exitStatus,
+                           std::uint64_t fileSizeBytes = 0) {
     ProcessLimits both;
     both.errorsWithOutput = true;
+    both.fileSizeBytes = fileSizeBytes;
     const auto result = runTandemscanLimited(arguments, dir.path().string(), both);
     exitStatus = result.exitStatus;
     return maskDurations(result.standardOutput);
 }
 
-const std::string kSeqAnalysis =
+const std::string kSeqHead =
     "\nReading file (seq.fasta)...End"
     "\n\t\tgrm out len 3000"
     "\n\tInvalid letter (in: data string)7000!"
-    "\n\tInvalid letter (in: data string)9500!"
+    "\n\tInvalid letter (in: data string)9500!";
+const std::string kSeqPartMessages =
+    "\n\tInvalid letter (in: data string)2000!"
+    "\n\tInvalid letter (in: data string)4500!";
+const std::string kSeqSummary = "tandemscan: seq.fasta: 12000 letters, 1 repeats, 1 with copy identity >= 80%\n";
+
+// The picture and the RTF report cannot be created (folders stand in their way).
+const std::string kSeqBlocked =
+    kSeqHead +
     "\nError opening output file: seq(KSL 08).svg"
     "tandemscan: cannot create seq(KSL 08).svg: Is a directory\n"
     "\n\tCalculating, please wait..."
     "\nError opening output file: seq_Tandems.rtf"
-    "tandemscan: cannot create seq_Tandems.rtf: Is a directory\n"
-    "\n\tInvalid letter (in: data string)2000!"
-    "\n\tInvalid letter (in: data string)4500!\t\t...end!\n"
-    "tandemscan: seq.fasta: 12000 letters, 1 repeats, 1 with copy identity >= 80%\n"
+    "tandemscan: cannot create seq_Tandems.rtf: Is a directory\n" +
+    kSeqPartMessages + "\t\t...end!\n" + kSeqSummary +
     "tandemscan: written: seq(KSL 08).grm, seq_Tandems.txt, seq_Tandems.bed, seq_Tandems.html\n";
 
 const std::string kRunEnd = "\n\n\tDuration: T sec\n\t";
 
 TEST(ConsoleOrderCli, MapAndReportFailuresAndMessagesKeepTheirOrderForAnyWorkers) {
     const std::string letters = orderTestLetters();
+    const std::vector<std::string> blocked = {"seq(KSL 08).svg", "seq_Tandems.rtf"};
     const struct {
         const char* input;
         std::string bytes;
+        std::vector<std::string> folders;  // made where these files would go
+        std::uint64_t fileSizeBytes;
         std::string expected;
     } cases[] = {
-        {"seq.fasta", orderTestRecord("seq one", letters), kSeqAnalysis + kRunEnd},
+        {"seq.fasta", orderTestRecord("seq one", letters), blocked, 0, kSeqBlocked + kRunEnd},
+        // The map's file and the page outgrow what a file may hold, as on a
+        // full disk: each says so as it is finished.
+        {"seq.fasta", orderTestRecord("seq one", letters), {}, 20000,
+         kSeqHead +
+             "\nError writing file: seq(KSL 08).grmtandemscan: cannot write seq(KSL 08).grm: File too large\n"
+             "\n\tCalculating, please wait..." +
+             kSeqPartMessages +
+             "\nError writing file: seq_Tandems.htmltandemscan: cannot write seq_Tandems.html: File too large\n"
+             "\t\t...end!\n" +
+             kSeqSummary + "tandemscan: written: seq(KSL 08).svg, seq_Tandems.rtf, seq_Tandems.txt, seq_Tandems.bed\n" +
+             kRunEnd},
         // The records of a split are analysed while it runs, their text held
         // for after the split's.
         {"two.fa", orderTestRecord("small", "ACGTACGTACGTAAACCCGGGTTT") + orderTestRecord("seq one", letters),
+         blocked, 0,
          "\nCheckig file size...\n\nSpliting to fasta files..\t...end!\n"
          "\nReading file (small.fasta)...End"
          "\n\t\tgrm out len 3000"
@@ -86,21 +111,20 @@ TEST(ConsoleOrderCli, MapAndReportFailuresAndMessagesKeepTheirOrderForAnyWorkers
          "tandemscan: small.fasta: 24 letters, 1 repeats, 1 with copy identity >= 80%\n"
          "tandemscan: written: small(KSL 08).grm, small(KSL 08).svg, small_Tandems.rtf, small_Tandems.txt, "
          "small_Tandems.bed, small_Tandems.html\n" +
-             kSeqAnalysis + kRunEnd},
+             kSeqBlocked + kRunEnd},
     };
     for (const auto& c : cases) {
         for (const std::string threads : {"1", "4"}) {
-            SCOPED_TRACE(std::string(c.input) + ", -threads " + threads);
+            SCOPED_TRACE(std::string(c.input) + ", -threads " + threads + ", files of at most " +
+                         std::to_string(c.fileSizeBytes));
             TempDir dir;
             writeFile(dir.file(c.input), c.bytes);
-            // Folders stand where the picture and the RTF report would go.
-            std::filesystem::create_directory(dir.file("seq(KSL 08).svg"));
-            std::filesystem::create_directory(dir.file("seq_Tandems.rtf"));
+            for (const std::string& folder : c.folders) std::filesystem::create_directory(dir.file(folder));
             int exitStatus = -1;
             const std::string output = runBothStreams(dir,
                                                       {"-rtf", "-grm-3000", "-grmsvg", "-bed", "-html", "-partlen",
                                                        "5000", "-threads", threads, c.input},
-                                                      exitStatus);
+                                                      exitStatus, c.fileSizeBytes);
             EXPECT_EQ(exitStatus, 1);
             EXPECT_EQ(output, c.expected);
         }
