@@ -213,17 +213,20 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     const bool mapInSearch = readable && pool.countsMap();
     std::function<CountedMap()> countedMap;
     if (mapInSearch) countedMap = [&pool] { return pool.recordMap(); };
-    const auto writeMaps = [&] {
-        maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
-                               settings.writeHtml, input, console, countedMap, out.tell);
-        if (!maps.written) result.succeeded = false;
-    };
     // A map the search counts is complete only once the search has ended:
     // meanwhile the reports take the parts as they come, their text held
-    // for after the maps'. A progress line is drawn as the console goes:
+    // for after the maps' (the first announcement, which precedes the
+    // count, is out at once). A progress line is drawn as the console goes:
     // then the maps come first.
+    const bool mapsAfterParts = mapInSearch && !settings.repeatMaps.empty() && out.progressTerminal == nullptr;
+    const auto writeMaps = [&] {
+        maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
+                               settings.writeHtml, input, console, countedMap, out.tell, mapsAfterParts);
+        if (!maps.written) result.succeeded = false;
+    };
     std::optional<HeldReportText> held;
-    if (mapInSearch && !settings.repeatMaps.empty() && out.progressTerminal == nullptr) {
+    if (mapsAfterParts) {
+        console << settings.repeatMaps.front().announcement;
         held.emplace();
         held->printBefore = writeMaps;
     } else if (readable) {
