@@ -216,9 +216,11 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     // A map the search counts is complete only once the search has ended:
     // meanwhile the reports take the parts as they come, their text held
     // for after the maps' (the first announcement, which precedes the
-    // count, is out at once). A progress line is drawn as the console goes:
+    // count, is out at once). A record of one part has its map with that
+    // part: nothing to gain. A progress line is drawn as the console goes:
     // then the maps come first.
-    const bool mapsAfterParts = mapInSearch && !settings.repeatMaps.empty() && out.progressTerminal == nullptr;
+    const bool mapsAfterParts = mapInSearch && record.partCount > 1 && !settings.repeatMaps.empty() &&
+                                out.progressTerminal == nullptr;
     const auto writeMaps = [&] {
         maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
                                settings.writeHtml, input, console, countedMap, out.tell, mapsAfterParts);
