@@ -119,17 +119,47 @@ namespace {
 // gain (a multi-record input has thousands of small records).
 constexpr std::uint32_t kSideBySideLetters = std::uint32_t{4} << 20;
 
+// What a record's reports print (their open and write failures, the parts'
+// messages) while the text that goes before it on the console, the repeat
+// maps', is not out yet: the maps are written only once the search has
+// counted the whole map. The reports keep speaking to it to the end.
+struct HeldReportText {
+    CapturedOutput text;
+    std::function<void()> printBefore;  // writes the maps, printing their text
+    bool released = false;              // printBefore has been called: the parts speak on the console
+
+    // Prints what goes before (the first time), then the text held so far.
+    void release(std::ostream& console, Teller tell) {
+        if (!released) {
+            released = true;
+            printBefore();
+        }
+        text.replay(console, nullptr, tell);
+    }
+};
+
+// Held report text beyond this much is let out, the maps written first
+// (their map then counted ahead of the search, see RecordPool), rather than
+// kept: only a sequence of many invalid letters says that much.
+constexpr std::size_t kMostHeldReportText = std::size_t{1} << 20;
+
 // The parts of `record`, taken from the pool in order, handed to every
 // writer with their copy identities (with `workers`, the writers side by
 // side); returns what they hold, and how many lower-case a, c, g, t and n
-// the search took for invalid letters.
+// the search took for invalid letters. With `held`, the parts' messages are
+// held there until it is released, at the latest once the last part is
+// handed on, before the writers are waited for.
 SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<ReportWriter* const> writers,
-                        bool softMask, const WorkerCounts& workers, const RunConsole& out) {
+                        bool softMask, const WorkerCounts& workers, const RunConsole& out,
+                        HeldReportText* held = nullptr) {
     const std::uint32_t length = record.sequence.length;
     const std::uint32_t partLength = pool.partLength();
     ProgressMeter progress(out.progressTerminal, out.console, out.consoleOnTerminal,
                            std::string(fileNameOf(record.file.shownPath)), record.partCount, length,
                            millisecondsNow());
+    const auto release = [&] {
+        if (held != nullptr) held->release(out.console, out.tell);
+    };
     PartFeed feed(writers, workers.search > 1 && length >= kSideBySideLetters);
     SearchCounts counts;
     for (std::uint64_t part = 0; part < record.partCount; ++part) {
@@ -141,14 +171,17 @@ SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<
         }
         counts.lowerCaseInvalid += searched->lowerCaseInvalid;
         if (!searched->messages.empty()) progress.clear();
-        out.console << searched->messages;
+        (held != nullptr && !held->released ? held->text.console() : out.console) << searched->messages;
         counts.repeats += searched->list.count();
         for (const CopyIdentity identity : searched->identities) {
             if (identity.tenths >= kAlikeIdentityTenths) ++counts.alike;
         }
         feed.add(std::move(searched));
         progress.partDone(part + 1 < record.partCount ? partLength : length % partLength, millisecondsNow());
+        if (held != nullptr && held->text.size() > kMostHeldReportText) release();
     }
+    // The maps are written while the writers take the last parts.
+    release();
     feed.finish();
     progress.clear();
     return counts;
@@ -156,7 +189,8 @@ SearchCounts writeParts(RecordPool& pool, const PooledRecord& record, std::span<
 
 // One record the pool loaded, from its load's console text on: prints the
 // switch scan's messages, writes the repeat maps asked for, then hands its
-// searched parts to every report in part order.
+// searched parts to every report in part order (on the console; a map
+// counted by the search is written after the parts are handed on).
 AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const Settings& settings,
                              const WorkerCounts& workers, const RunConsole& out) {
     const InputFile& file = record.file;
@@ -179,45 +213,72 @@ AnalysisResult analyseLoaded(RecordPool& pool, const PooledRecord& record, const
     const bool mapInSearch = readable && pool.countsMap();
     std::function<CountedMap()> countedMap;
     if (mapInSearch) countedMap = [&pool] { return pool.recordMap(); };
-    if (readable) {
+    // A map the search counts is complete only once the search has ended:
+    // meanwhile the reports take the parts as they come, their text held
+    // for after the maps' (the first announcement, which precedes the
+    // count, is out at once). A record of one part has its map with that
+    // part: nothing to gain. A progress line is drawn as the console goes:
+    // then the maps come first.
+    const bool mapsAfterParts = mapInSearch && record.partCount > 1 && !settings.repeatMaps.empty() &&
+                                out.progressTerminal == nullptr;
+    const auto writeMaps = [&] {
         maps = writeRepeatMaps(sequence, file.outputNamingPath(), file.namingPath, settings, workers.hardware,
-                               settings.writeHtml, input, console, countedMap, out.tell);
+                               settings.writeHtml, input, console, countedMap, out.tell, mapsAfterParts);
         if (!maps.written) result.succeeded = false;
+    };
+    std::optional<HeldReportText> held;
+    if (mapsAfterParts) {
+        console << settings.repeatMaps.front().announcement;
+        held.emplace();
+        held->printBefore = writeMaps;
+    } else if (readable) {
+        writeMaps();
     } else {
         // Nothing to map: the announcements still stand where the maps would.
         for (const RepeatMapRequest& request : settings.repeatMaps) console << request.announcement;
     }
 
-    console << fixedtext::kCalculating;
+    std::ostream& reportConsole = held ? held->text.console() : console;
+    const Teller reportTell = held ? Teller(held->text) : out.tell;
+    reportConsole << fixedtext::kCalculating;
     SearchCounts counts;
-    std::vector<std::string> writtenFiles = std::move(maps.files);
+    std::vector<std::string> writtenFiles;
     if (readable) {
-        Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence, settings,
-                                      record.loadStart, input, console, out.tell);
-        const std::vector<ReportWriter*> writers = reports.all();
-        counts = writeParts(pool, record, writers, settings.softMask, workers, out);
-        if (reports.html) {
-            // Counted after the search, whose working memory is gone by now,
-            // unless the search or a GRM file had it counted already.
-            DistanceHistogram map;
-            if (maps.counted) {
-                map = std::move(maps.forPage);
-            } else if (mapInSearch) {
-                map = pool.recordMap().map;
-                map.keyLength = settings.keyLength;
-            } else {
-                map = pageRepeatMap(sequence, settings, workers.hardware);
+        try {
+            Reports reports = openReports(file.shownPath, file.namingPath, file.outputNamingPath(), sequence,
+                                          settings, record.loadStart, input, reportConsole, reportTell);
+            const std::vector<ReportWriter*> writers = reports.all();
+            counts = writeParts(pool, record, writers, settings.softMask, workers, out, held ? &*held : nullptr);
+            writtenFiles = std::move(maps.files);
+            if (reports.html) {
+                // Counted after the search, whose working memory is gone by
+                // now, unless the search or a GRM file had it counted already.
+                DistanceHistogram map;
+                if (maps.counted) {
+                    map = std::move(maps.forPage);
+                } else if (mapInSearch) {
+                    map = pool.recordMap().map;
+                    map.keyLength = settings.keyLength;
+                } else {
+                    map = pageRepeatMap(sequence, settings, workers.hardware);
+                }
+                reports.html->setRepeatMap(std::move(map));
             }
-            reports.html->setRepeatMap(std::move(map));
-        }
-        for (ReportWriter* writer : writers) {
-            const bool written = writer->finish();
-            if (!written) result.succeeded = false;
-            if (written) writtenFiles.push_back(writer->path());
-            if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
-                result.viewable.push_back(writer->path());
+            for (ReportWriter* writer : writers) {
+                const bool written = writer->finish();
+                if (!written) result.succeeded = false;
+                if (written) writtenFiles.push_back(writer->path());
+                if (written && (writer == reports.rtf.get() || writer == reports.text.get())) {
+                    result.viewable.push_back(writer->path());
+                }
             }
+        } catch (...) {
+            // What went before the failure stands on the console.
+            if (held) held->release(console, out.tell);
+            throw;
         }
+        // What the reports said as they were finished.
+        if (held) held->release(console, out.tell);
         if (const std::string why = whyNoLetters(file.path, file.kind, sequence); !why.empty()) {
             tellFileFailure("find a sequence letter in", file.shownPath, why, out.tell);
             result.succeeded = false;

@@ -25,14 +25,14 @@ DistanceHistogram countMap(const SequenceData& sequence, const Settings& setting
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
-                           const std::function<CountedMap()>& counted, Teller tell) {
+                           const std::function<CountedMap()>& counted, Teller tell, bool firstAnnounced) {
     RepeatMaps maps;
     DistanceHistogram map;
     // Where the invalid letters are: the whole sequence unless the count
     // said which parts hold them.
     std::vector<LetterSpan> invalidSpans{{0, sequence.length}};
     for (const RepeatMapRequest& request : settings.repeatMaps) {
-        console << request.announcement;
+        if (maps.counted || !firstAnnounced) console << request.announcement;
         if (!maps.counted) {
             if (counted) {
                 CountedMap given = counted();

@@ -37,11 +37,13 @@ struct CountedMap {
 // The files are named after `outputNaming`; pictures are titled with `name`.
 // `counted`, when given, hands over the map, asked for once, after the
 // first announcement; else the map is counted here. `tell`: where the
-// lines for standard error go.
+// lines for standard error go. With `firstAnnounced`, the caller has
+// printed the first announcement already (before the map was counted).
 RepeatMaps writeRepeatMaps(const SequenceData& sequence, const std::string& outputNaming, const std::string& name,
                            const Settings& settings,
                            unsigned threads, bool keepForPage, const FileIdentity& input, std::ostream& console,
-                           const std::function<CountedMap()>& counted = {}, Teller tell = {});
+                           const std::function<CountedMap()>& counted = {}, Teller tell = {},
+                           bool firstAnnounced = false);
 
 // The longest distance whose counter the settings' outputs of the map read:
 // the GRM files' and pictures' lengths and the HTML page's picture. (A map
