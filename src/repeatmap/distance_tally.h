@@ -66,6 +66,23 @@ public:
     // The four-byte counters it has memory for.
     std::size_t countersHeld() const { return dense_.capacity(); }
 
+    // The bytes of memory it holds.
+    std::size_t bytesHeld() const {
+        return dense_.capacity() * sizeof(std::uint32_t) + narrow_.capacity() +
+               wrapped_.capacity() * sizeof(std::uint32_t) + longOnes_.capacity() * sizeof(longOnes_[0]);
+    }
+
+    // Counts nothing any more but keeps its memory, for the pairs of the
+    // next sequence: clearing megabytes costs a fraction of taking them
+    // fresh from the system.
+    void clear() {
+        dense_.clear();
+        narrow_.clear();
+        wrapped_.clear();
+        longOnes_.clear();
+        end_ = 0;
+    }
+
 private:
     void addOutsideBytes(std::uint32_t distance);
 

@@ -92,6 +92,7 @@ struct RecordPool::SlotMap {
     std::deque<std::unique_ptr<KeyEnds>> counted;  // part joined + i, once counted
     StretchJoin join;
     std::vector<DistanceTally> tallies;  // per worker: the pairs of the parts it counted and joined
+    std::uint64_t bytes = 0;             // memory its tallies took beyond spare ones (in mapBytes_)
     std::vector<std::uint64_t> invalidParts;  // parts that hold invalid letters, in any order
 };
 
@@ -436,7 +437,12 @@ bool RecordPool::releaseDue() const {
 bool RecordPool::mayTakePart() const {
     const std::uint64_t waiting = partsTaken_ - partsHanded_;
     if (waiting < 2 * std::uint64_t{workers_.search}) return true;
-    return waiting < kMostWaitingParts && bytesWaiting_ < kWaitingBytesPerWorker * workers_.search;
+    // The maps of records after the caller's wait too (the caller's own is
+    // taken as it comes): with thousands of records, more of them held
+    // megabytes of counters than every part waiting.
+    const SlotMap* const callers = slots_.empty() ? nullptr : slots_.front()->map.get();
+    const std::uint64_t mapsAhead = mapBytes_ - (callers != nullptr ? callers->bytes : 0);
+    return waiting < kMostWaitingParts && bytesWaiting_ + mapsAhead < kWaitingBytesPerWorker * workers_.search;
 }
 
 // Whether all letters of `part` are read: a whole part while the record is
@@ -576,8 +582,21 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
     SlotMap& map = *slot.map;
     const std::uint32_t partLength = settings_.partLength;
     std::unique_lock lock(mutex_);
-    // The pairs it finds, the join's included, go to the worker's own tally.
+    // The pairs it finds, the join's included, go to the worker's own tally:
+    // a spare one with its memory when it has counted nothing yet.
     DistanceTally& tally = map.tallies[worker];
+    if (tally.end() == 0 && tally.bytesHeld() == 0 && !spareTallies_.empty()) {
+        tally = std::move(spareTallies_.back());
+        spareTallies_.pop_back();
+    }
+    const std::size_t heldBefore = tally.bytesHeld();
+    // What the tally took on, counted while the lock is held.
+    const auto countGrowth = [&] {
+        const std::size_t held = tally.bytesHeld();
+        if (held <= heldBefore) return;
+        map.bytes += held - heldBefore;
+        mapBytes_ += held - heldBefore;
+    };
     std::unique_ptr<KeyEnds> ends;
     if (!spareEnds_.empty()) {
         ends = std::move(spareEnds_.back());
@@ -619,11 +638,13 @@ void RecordPool::countMapPart(unsigned worker, Slot& slot, std::uint64_t part, c
         }
     } catch (...) {
         if (!lock.owns_lock()) lock.lock();
+        countGrowth();
         map.joining = false;
         --map.busy;
         if (callerWaiting_) callerWake_.notify_one();
         throw;
     }
+    countGrowth();
     --map.busy;
     if (callerWaiting_) callerWake_.notify_one();
 }
@@ -650,6 +671,17 @@ CountedMap RecordPool::recordMap() {
     SlotMap& map = *slot.map;
     CountedMap result;
     result.map = mapFromTallies(keycoding::usableKeyLength(settings_.keyLength), map.tallies, map.join.distinctKeys());
+    // The tallies' memory (but that of the one the map took) serves the
+    // next records' maps; one spare per worker is all they draw on.
+    for (DistanceTally& tally : map.tallies) tally.clear();
+    {
+        std::lock_guard lock(mutex_);
+        mapBytes_ -= map.bytes;
+        map.bytes = 0;
+        for (DistanceTally& tally : map.tallies) {
+            if (tally.bytesHeld() > 0 && spareTallies_.size() < workers_.search) spareTallies_.push_back(std::move(tally));
+        }
+    }
     map.tallies.clear();
     std::sort(map.invalidParts.begin(), map.invalidParts.end());
     const std::uint32_t partLength = settings_.partLength;
@@ -730,6 +762,10 @@ void RecordPool::endRecord() {
         ended = std::move(slots_.front());
         slots_.pop_front();
         ++slotsEnded_;
+        if (ended->map != nullptr) {
+            mapBytes_ -= ended->map->bytes;
+            ended->map->bytes = 0;
+        }
         if (ended->searchable) searchable_.erase(ended->serial);
         if (!workerThreads_.empty() && ended->fromFile && ended->loaded) {
             lettersAhead_ -= ended->record.sequence.length;

@@ -23,6 +23,7 @@
 #include "input/fasta_split.h"
 #include "input/sequence_data.h"
 #include "input/sequence_readers.h"
+#include "repeatmap/distance_tally.h"
 #include "repeatmap/stretch_join.h"
 #include "run/analyse_file.h"
 #include "run/repeat_maps.h"
@@ -226,6 +227,8 @@ private:
     std::uint64_t partsHanded_ = 0;       // parts handed to the caller or dropped
     std::uint64_t bytesWaiting_ = 0;      // memory held by the done parts not handed on, roughly
     std::vector<std::unique_ptr<KeyEnds>> spareEnds_;  // key tables of stretches joined, for the next ones
+    std::vector<DistanceTally> spareTallies_;  // tallies of maps taken, with their memory, for the next maps
+    std::uint64_t mapBytes_ = 0;               // memory the maps' tallies took (see SlotMap::bytes)
 
     bool recordOpen_ = false;             // nextRecord gave the front record, endRecord not yet called
 
