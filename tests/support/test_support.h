@@ -34,6 +34,7 @@ bool fileExists(const std::string& path);
 struct ProcessResult {
     int exitStatus = -1;  // exit code, or 128 + signal
     std::string standardOutput;
+    long peakMemoryKiB = 0;  // the most memory it held at once (resident)
 };
 
 // Runs the tandemscan binary with `arguments` in `workingDirectory`, standard
