@@ -28,6 +28,9 @@ public:
     // than one record.
     bool sawFurtherHeader() const { return furtherHeader_; }
 
+    // The characters kept so far were moved to `text`, where the next ones go.
+    void moveTo(char* text) { text_ = text; }
+
 private:
     void takeLinePiece(const char* data, std::size_t size);
 

@@ -152,18 +152,57 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
     return LoadStatus::Loaded;
 }
 
+namespace {
+
+// A record that comes without its size (from a compressed input) starts in
+// a text of this size, which doubles as the letters come; past the largest
+// one that moves, room for the longest sequence takes them and never moves.
+// Thousands of short records, each in such room from its first letter, took
+// a large page each (gigabytes), and their search cost less than mapping
+// and unmapping the rooms on every processor.
+constexpr std::uint64_t kFirstMovedText = std::uint64_t{64} << 10;
+constexpr std::uint64_t kLargestMovedText = std::uint64_t{1} << 20;
+
+}  // namespace
+
 HeaderedBytesLoader::HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options)
     : options_(options), keepAtMost_(options.maxLetters + 1) {
-    text_ = allocateText(std::min(mostLetters, keepAtMost_) + 1, true);
+    settled_ = mostLetters != kUnknownSize;
+    capacity_ = settled_ ? std::min(mostLetters, keepAtMost_) + 1 : kFirstMovedText;
+    text_ = allocateText(capacity_, true);
     if (text_ != nullptr) parser_.emplace(text_.get());
 }
 
 HeaderedBytesLoader::~HeaderedBytesLoader() = default;
 
+bool HeaderedBytesLoader::makeRoom(std::size_t bytes) {
+    // Each byte keeps at most one character, and the text ends with a mark.
+    const std::uint64_t needed = parser_->length() + bytes + 1;
+    if (needed <= capacity_) return true;
+    const bool settle = needed > kLargestMovedText;
+    const std::uint64_t capacity =
+        settle ? keepAtMost_ + 1 : std::min(std::max(needed, 2 * capacity_), kLargestMovedText);
+    SequenceText larger = allocateText(capacity, true);
+    if (larger == nullptr) return false;
+    std::memcpy(larger.get(), text_.get(), parser_->length());
+    text_ = std::move(larger);
+    capacity_ = capacity;
+    settled_ = settle;
+    parser_->moveTo(text_.get());
+    return true;
+}
+
 void HeaderedBytesLoader::feed(std::string_view bytes) {
     if (!parser_ || parser_->length() >= keepAtMost_) return;
+    if (!settled_ && !makeRoom(bytes.size())) {
+        // No memory for the letters beside the split: the file is read once written.
+        parser_.reset();
+        text_.reset();
+        return;
+    }
     content_loading::feedBlock(*parser_, bytes.data(), bytes.size(), keepAtMost_);
-    if (options_.onLetters) options_.onLetters(text_.get(), parser_->length());
+    // Letters are told only from a text that stays where it is.
+    if (settled_ && options_.onLetters) options_.onLetters(text_.get(), parser_->length());
 }
 
 LoadStatus HeaderedBytesLoader::finish(const std::string& path, SequenceData& sequence, std::ostream& console) {

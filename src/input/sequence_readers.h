@@ -63,15 +63,18 @@ LoadStatus readHeaderedSequence(const std::string& path, SequenceData& sequence,
 // as the bytes will hold, and taken from the system only as letters arrive.
 class HeaderedBytesLoader {
 public:
+    // `mostLetters`: the bytes that can come at most, or kUnknownSize.
     // `options`: the letter limit, how the file is shown and who is told the
     // letters kept (kept alive by the caller).
     HeaderedBytesLoader(std::uint64_t mostLetters, const LoadOptions& options);
+    static constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
     ~HeaderedBytesLoader();
     HeaderedBytesLoader(const HeaderedBytesLoader&) = delete;
     HeaderedBytesLoader& operator=(const HeaderedBytesLoader&) = delete;
 
-    // False when the room for the text could not be had: the file is then
-    // to be read once written.
+    // False when memory for the text could not be had (at the start, or as
+    // the letters of a record of unknown size came): the file is then to be
+    // read once written.
     bool ready() const { return parser_.has_value(); }
 
     // The next bytes of the file; past the letter limit they are not kept.
@@ -86,9 +89,13 @@ public:
     SequenceText releaseText() { return std::move(text_); }
 
 private:
+    bool makeRoom(std::size_t bytes);
+
     const LoadOptions& options_;
     std::uint64_t keepAtMost_;
     SequenceText text_;
+    std::uint64_t capacity_ = 0;  // bytes of text_
+    bool settled_ = false;        // text_ stays where it is: its letters may be told
     std::optional<HeaderedParser> parser_;
 };
 

@@ -233,7 +233,7 @@ RecordBytes* RecordPool::recordBegun(std::size_t index, std::uint64_t mostBytes)
     load.options.onLetters = [this, slot](const char* text, std::uint64_t letters) {
         lettersArrived(*slot, text, letters);
     };
-    load.loader.emplace(mostBytes != 0 ? mostBytes : ~std::uint64_t{0}, load.options);
+    load.loader.emplace(mostBytes != 0 ? mostBytes : HeaderedBytesLoader::kUnknownSize, load.options);
     return slot;
 }
 

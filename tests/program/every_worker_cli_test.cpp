@@ -126,6 +126,12 @@ TEST(EveryWorkerCli, EveryInputGivesWhatOneWorkerWritesWithAllReports) {
         {"one-member.fasta.gz", gzipMember(single), 6},
         {"blocks.fasta.gz", blockGzip(single, 3000), 6},
         {"records-in-blocks.fa.gz", blockGzip(records, 2000), 12 + 12 * 6},
+        // Records of a compressed input come without their size: their
+        // letters outgrow the first memory they are read into.
+        {"long-records.fa.gz",
+         gzipMember(fastaRecord("long1", mixedLetters(70000, 7)) + fastaRecord("short", mixedLetters(300, 8)) +
+                    fastaRecord("long2", mixedLetters(140000, 9))),
+         3 + 3 * 6},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -147,6 +153,24 @@ TEST(EveryWorkerCli, EveryInputGivesWhatOneWorkerWritesWithAllReports) {
             }
         }
     }
+}
+
+// A compressed input of many short records: each record's letters take
+// about their own size while they wait for the reports, as with one worker
+// (a record of unknown size once took a large page of its own, a couple of
+// megabytes, at its first letter: gigabytes for thousands of records).
+TEST(EveryWorkerCli, ManyShortRecordsOfACompressedInputHoldLittleMemory) {
+    std::string records;
+    for (unsigned i = 0; i < 600; ++i) records += fastaRecord("r" + std::to_string(i), mixedLetters(400, 1000 + i));
+    TempDir dir;
+    writeFile(dir.file("contigs.fa.gz"), gzipMember(records));
+    std::string errors;
+    const auto result =
+        runTandemscanCapturingErrors({"-threads", "4", "-outdir", "out", "contigs.fa.gz"}, dir.path().string(), errors);
+    ASSERT_EQ(result.exitStatus, 0) << errors;
+    EXPECT_EQ(testsupport::entriesOf(dir.path() / "out").size(), 2u * 600);
+    // Far below 600 large pages (1.2 GB), whatever a checking build adds.
+    EXPECT_LT(result.peakMemoryKiB, 400L << 10);
 }
 
 // Where standard output and standard error share one pipe, a load's failure
