@@ -45,6 +45,11 @@ constexpr std::uint64_t kMostWaitingParts = 4096;
 // wait for a slower part before them.
 constexpr std::uint64_t kMapPartsAheadPerWorker = 2;
 
+// A record shorter than this is searched by the caller when it comes to it,
+// not by a worker: waking a worker for it, and the caller for its result,
+// cost more than its search (a file of reads or contigs holds thousands).
+constexpr std::uint32_t kCallerSearchesBelow = 4096;
+
 // Records ended wait for the loading thread to release them until this many
 // are there, or letters of this many: it is woken once for many short
 // records, and a long record's memory goes back soon.
@@ -140,7 +145,7 @@ RecordPool::RecordPool(const Settings& settings, WorkerCounts workers, bool want
     : settings_(settings),
       workers_(workers),
       wantPeriods_(wantPeriods),
-      searches_(std::max(workers.search, 1u)),
+      searches_(std::max(workers.search, 1u) + 1),
       mapLongest_(mapLongest) {
     const int keyLength = keycoding::usableKeyLength(settings.keyLength);
     // With one worker the map is counted on its own, before the search.
@@ -462,9 +467,14 @@ bool RecordPool::takeable(const Slot& slot) const {
 // when a worker waits for one. A record offered already may now have
 // letters enough for its map's next part, which matters while no result
 // finds room.
+bool RecordPool::callerSearches(const Slot& slot) const {
+    return !mapInSearch_ && slot.loaded && slot.record.searched() &&
+           slot.record.sequence.length < kCallerSearchesBelow;
+}
+
 bool RecordPool::offerParts(Slot& slot) {
     if (slot.searchable) return idleWorkers_ > 0 && countedMapOf(slot) != nullptr && !mayTakePart();
-    if (!takeable(slot)) return false;
+    if (!takeable(slot) || callerSearches(slot)) return false;
     slot.searchable = true;
     searchable_.insert(slot.serial);
     return idleWorkers_ > 0;
@@ -727,6 +737,19 @@ SearchedPart RecordPool::nextPart() {
         return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters(), true);
     }
     std::unique_lock lock(mutex_);
+    if (callerSearches(slot) && slot.taken == slot.given && slot.given < slot.parts) {
+        // Its next part, taken by no worker: searched here.
+        const std::uint64_t part = slot.taken++;
+        ++slot.given;
+        ++partsTaken_;
+        ++partsHanded_;
+        lock.unlock();
+        const std::uint32_t partLength = settings_.partLength;
+        const auto start = static_cast<std::uint32_t>(part * partLength);
+        const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+        return search(static_cast<unsigned>(searches_.size() - 1), slot.record.sequence.text.get() + start, count,
+                      start, slot.record.sequence.letters(), true);
+    }
     callerWaiting_ = true;
     callerWake_.wait(lock, [&] { return failure_ || (!slot.results.empty() && slot.results.front().has_value()); });
     callerWaiting_ = false;

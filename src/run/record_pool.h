@@ -185,6 +185,7 @@ private:
     std::unique_ptr<SlotMap> newSlotMap() const;
     bool mapComplete(const Slot& slot) const;
     bool mayTakePart() const;
+    bool callerSearches(const Slot& slot) const;
     void fail(std::exception_ptr failure);
     void wakeAll();
     void throwIfFailed();
