@@ -1,6 +1,7 @@
 #include "repeatmap/distance_tally.h"
 
 #include <algorithm>
+#include <cstring>
 
 void DistanceTally::add(std::uint32_t distance, std::uint32_t times) {
     end_ = std::max<std::size_t>(end_, std::size_t{distance} + 1);
@@ -36,17 +37,51 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     const std::uint8_t* const bytes = counts.bytes();
     const std::uint32_t counted = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::size_t{longest_} + 1));
     const std::uint32_t dense = std::min(counted, kDenseDistances);
-    if (dense_.size() < dense) dense_.resize(dense, 0);
-    // Widened and added a vector at a time: a part's counters run to a
-    // million, most of them in use.
-    std::uint32_t* const sum = dense_.data();
-    for (std::uint32_t d = 1; d < dense; ++d) sum[d] += bytes[d];
-    for (std::uint32_t d = dense; d < counted; ++d) {
+    if (narrow_.size() < dense) narrow_.resize(dense, 0);
+    // Room for the four-byte counters these bytes may wrap into, taken at
+    // once but touched only where they do: grown a little at a time,
+    // megabytes of counters would be copied, and fresh pages faulted in,
+    // again and again.
+    if (dense_.capacity() < dense) dense_.reserve(dense);
+    // Added to the tally's bytes a vector at a time: a part's counters run
+    // to a million, most of them in use, and a megabyte read and one
+    // written per part stay out of the way of the searches' own tables
+    // where four megabytes of four-byte counters would not. A byte that
+    // wraps round adds 256 to its four-byte counter.
+    std::uint8_t* const sum = narrow_.data();
+    std::uint32_t d = 1;
+    for (; dense - d >= kByteBlock; d += kByteBlock) {
+        ByteBlock had;
+        ByteBlock more;
+        std::memcpy(&had, sum + d, sizeof had);
+        std::memcpy(&more, bytes + d, sizeof more);
+        const ByteBlock now = had + more;
+        std::memcpy(sum + d, &now, sizeof now);
+        const ByteBlock wrapped = now < more;
+        std::uint64_t halves[2];
+        std::memcpy(halves, &wrapped, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) [[likely]] continue;
+        for (std::uint32_t k = 0; k < kByteBlock; ++k) {
+            if (wrapped[k] != 0) addWrapped(d + k, 1);
+        }
+    }
+    for (; d < dense; ++d) {
+        const auto now = static_cast<std::uint8_t>(sum[d] + bytes[d]);
+        if (now < bytes[d]) addWrapped(d, 1);
+        sum[d] = now;
+    }
+    for (d = dense; d < counted; ++d) {
         if (bytes[d] != 0) longOnes_.emplace_back(d, bytes[d]);
     }
     for (const NarrowCounts::Wrapped& wrapped : counts.wrappedCounts()) {
         if (wrapped.distance != 0) add(wrapped.distance, 256 * wrapped.wraps);
     }
+}
+
+void DistanceTally::addWrapped(std::uint32_t distance, std::uint32_t wraps) {
+    // Grown as the bytes wrap, most often at the short distances first.
+    if (distance >= dense_.size()) dense_.resize(std::size_t{distance} + 1, 0);
+    dense_[distance] += 256 * wraps;
 }
 
 void DistanceTally::addTo(DistanceCounts& counts) const {
@@ -56,11 +91,6 @@ void DistanceTally::addTo(DistanceCounts& counts) const {
     for (std::size_t d = 0; d < dense; ++d) sum[d] += dense_[d];
     const std::size_t narrow = std::min(narrow_.size(), size);
     for (std::size_t d = 0; d < narrow; ++d) sum[d] += narrow_[d];
-    // The bytes also count single pairs farther apart than the longest
-    // distance counted: they are only left out here.
-    for (const std::uint32_t distance : wrapped_) {
-        if (distance < size) sum[distance] += 256;
-    }
     for (const auto& [distance, pairs] : longOnes_) {
         if (distance < size) sum[distance] += pairs;
     }

@@ -11,9 +11,10 @@
 #include "detect/narrow_counts.h"
 
 // Distance counters that many stretches of a sequence add to, in any order
-// (one tally per thread): distances below a million in four-byte counters,
-// grown as far as the largest distance added, the rare longer ones listed,
-// so that a tally never holds counters for the whole sequence.
+// (one tally per thread): distances below a million in bytes, each time a
+// byte wraps round 256 more in a four-byte counter (both grown as far as the
+// largest distance that needs them), the rare longer ones listed, so that a
+// tally never holds counters for the whole sequence.
 //
 // A tally may count only the distances up to the longest one its map's
 // outputs read: the longer ones then only tell how far the map reaches
@@ -34,13 +35,12 @@ public:
     void add(std::uint32_t distance, std::uint32_t times);
 
     // One more pair at `distance`. The join adds tens of thousands of them
-    // per part, anywhere among a million distances: they are counted in
-    // bytes, which stay in the core's cache where four-byte counters would
-    // not; a byte that wraps round is listed.
+    // per part, anywhere among a million distances: in bytes, they stay in
+    // the core's cache where four-byte counters would not.
     void add(std::uint32_t distance) {
         if (distance + std::size_t{1} > end_) end_ = distance + std::size_t{1};
         if (distance < narrow_.size()) [[likely]] {
-            if (++narrow_[distance] == 0) [[unlikely]] wrapped_.push_back(distance);
+            if (++narrow_[distance] == 0) [[unlikely]] addWrapped(distance, 1);
             return;
         }
         addOutsideBytes(distance);
@@ -69,7 +69,7 @@ public:
     // The bytes of memory it holds.
     std::size_t bytesHeld() const {
         return dense_.capacity() * sizeof(std::uint32_t) + narrow_.capacity() +
-               wrapped_.capacity() * sizeof(std::uint32_t) + longOnes_.capacity() * sizeof(longOnes_[0]);
+               longOnes_.capacity() * sizeof(longOnes_[0]);
     }
 
     // Counts nothing any more but keeps its memory, for the pairs of the
@@ -78,19 +78,24 @@ public:
     void clear() {
         dense_.clear();
         narrow_.clear();
-        wrapped_.clear();
         longOnes_.clear();
         end_ = 0;
     }
 
 private:
+    // Bytes added to the tally's at once, in the compiler's vector type.
+    static constexpr std::uint32_t kByteBlock = 16;
+    using ByteBlock = std::uint8_t __attribute__((vector_size(kByteBlock)));
+
     void addOutsideBytes(std::uint32_t distance);
+    // `wraps` times 256 more pairs at `distance` (below kDenseDistances),
+    // whose byte wrapped round.
+    void addWrapped(std::uint32_t distance, std::uint32_t wraps);
 
     std::uint32_t longest_ = 0xFFFFFFFFu;  // the longest distance counted
 
-    DistanceCounts dense_;                 // per distance below the limit (megabytes: in large pages)
-    std::vector<std::uint8_t> narrow_;     // single pairs per distance below the limit, modulo 256
-    std::vector<std::uint32_t> wrapped_;   // a distance each time its byte in narrow_ wrapped round
+    DistanceCounts dense_;                 // per distance below the limit: 256 each time its byte wrapped round
+    std::vector<std::uint8_t> narrow_;     // pairs per distance below the limit, modulo 256
     std::vector<std::pair<std::uint32_t, std::uint32_t>> longOnes_;    // distance, pairs
     std::size_t end_ = 0;
 };
