@@ -26,7 +26,7 @@ void DistanceTally::addOutsideBytes(std::uint32_t distance) {
     }
     // Grown to twice the distance (a short record's tally stays small), and
     // for a long sequence soon to every distance the bytes may count.
-    narrow_.resize(std::min<std::size_t>(kDenseDistances, std::max<std::size_t>(std::size_t{distance} * 2, 4096)), 0);
+    narrow_.resize(std::min(inPlace(), std::max<std::size_t>(std::size_t{distance} * 2, 4096)), 0);
     narrow_[distance] = 1;
 }
 
@@ -37,12 +37,19 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     const std::uint8_t* const bytes = counts.bytes();
     const std::uint32_t counted = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::size_t{longest_} + 1));
     const std::uint32_t dense = std::min(counted, kDenseDistances);
-    if (narrow_.size() < dense) narrow_.resize(dense, 0);
-    // Room for the four-byte counters these bytes may wrap into, taken at
-    // once but touched only where they do: grown a little at a time,
-    // megabytes of counters would be copied, and fresh pages faulted in,
-    // again and again.
-    if (dense_.capacity() < dense) dense_.reserve(dense);
+    // Room for the four-byte counters these bytes may wrap into is taken
+    // with them, but touched only where they do. Each part reaches a little
+    // further than the one before: grown each time, megabytes would be
+    // copied and fresh pages faulted in (costly, in 4 KiB pages) again and
+    // again, so a part that reaches half way takes room for every distance
+    // the tally counts in place.
+    if (narrow_.size() < dense) {
+        const std::size_t most = inPlace();
+        const std::size_t room = dense >= most / 2 ? most : dense;
+        narrow_.reserve(room);
+        dense_.reserve(room);
+        narrow_.resize(dense, 0);
+    }
     // Added to the tally's bytes a vector at a time: a part's counters run
     // to a million, most of them in use, and a megabyte read and one
     // written per part stay out of the way of the searches' own tables

@@ -87,6 +87,8 @@ private:
     static constexpr std::uint32_t kByteBlock = 16;
     using ByteBlock = std::uint8_t __attribute__((vector_size(kByteBlock)));
 
+    // The distances counted in place: below kDenseDistances, up to the longest one counted.
+    std::size_t inPlace() const { return std::min<std::size_t>(kDenseDistances, std::size_t{longest_} + 1); }
     void addOutsideBytes(std::uint32_t distance);
     // `wraps` times 256 more pairs at `distance` (below kDenseDistances),
     // whose byte wrapped round.
