@@ -25,8 +25,11 @@ void DistanceTally::addOutsideBytes(std::uint32_t distance) {
         return;
     }
     // Grown to twice the distance (a short record's tally stays small), and
-    // for a long sequence soon to every distance the bytes may count.
-    narrow_.resize(std::min(inPlace(), std::max<std::size_t>(std::size_t{distance} * 2, 4096)), 0);
+    // for a long sequence soon to every distance the bytes may count: at
+    // half of them, room for all at once (see addPairs).
+    const std::size_t grown = std::min(inPlace(), std::max<std::size_t>(std::size_t{distance} * 2, 4096));
+    if (grown >= inPlace() / 2) narrow_.reserve(inPlace());
+    narrow_.resize(grown, 0);
     narrow_[distance] = 1;
 }
 
@@ -37,45 +40,55 @@ void DistanceTally::addPairs(const NarrowCounts& counts) {
     const std::uint8_t* const bytes = counts.bytes();
     const std::uint32_t counted = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::size_t{longest_} + 1));
     const std::uint32_t dense = std::min(counted, kDenseDistances);
-    // Room for the four-byte counters these bytes may wrap into is taken
-    // with them, but touched only where they do. Each part reaches a little
-    // further than the one before: grown each time, megabytes would be
-    // copied and fresh pages faulted in (costly, in 4 KiB pages) again and
-    // again, so a part that reaches half way takes room for every distance
-    // the tally counts in place.
-    if (narrow_.size() < dense) {
-        const std::size_t most = inPlace();
-        const std::size_t room = dense >= most / 2 ? most : dense;
-        narrow_.reserve(room);
-        dense_.reserve(room);
-        narrow_.resize(dense, 0);
-    }
-    // Added to the tally's bytes a vector at a time: a part's counters run
-    // to a million, most of them in use, and a megabyte read and one
-    // written per part stay out of the way of the searches' own tables
-    // where four megabytes of four-byte counters would not. A byte that
-    // wraps round adds 256 to its four-byte counter.
-    std::uint8_t* const sum = narrow_.data();
+    // Each part reaches a little further than the one before: grown each
+    // time, megabytes would be copied and fresh pages faulted in (costly,
+    // in 4 KiB pages) again and again, so a part that reaches half way
+    // takes room for every distance the tally counts in place.
+    const std::size_t most = inPlace();
+    const std::size_t room = dense >= most / 2 ? most : dense;
     std::uint32_t d = 1;
-    for (; dense - d >= kByteBlock; d += kByteBlock) {
-        ByteBlock had;
-        ByteBlock more;
-        std::memcpy(&had, sum + d, sizeof had);
-        std::memcpy(&more, bytes + d, sizeof more);
-        const ByteBlock now = had + more;
-        std::memcpy(sum + d, &now, sizeof now);
-        const ByteBlock wrapped = now < more;
-        std::uint64_t halves[2];
-        std::memcpy(halves, &wrapped, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) [[likely]] continue;
-        for (std::uint32_t k = 0; k < kByteBlock; ++k) {
-            if (wrapped[k] != 0) addWrapped(d + k, 1);
+    if (narrow_.capacity() < dense) {
+        // No bytes yet (a record's first part, or one of few): widened into
+        // the four-byte counters, as fresh bytes would cost more pages
+        // faulted in than they save.
+        if (dense_.size() < dense) {
+            dense_.reserve(room);
+            dense_.resize(dense, 0);
         }
-    }
-    for (; d < dense; ++d) {
-        const auto now = static_cast<std::uint8_t>(sum[d] + bytes[d]);
-        if (now < bytes[d]) addWrapped(d, 1);
-        sum[d] = now;
+        std::uint32_t* const sum = dense_.data();
+        for (; d < dense; ++d) sum[d] += bytes[d];
+    } else {
+        // Once the join's pairs have given the tally its bytes (from the
+        // second part of a long record on), added to them a vector at a
+        // time: a megabyte read and one written per part stay out of the
+        // way of the searches' own tables, where four megabytes of
+        // four-byte counters would not. A byte that wraps round adds 256 to
+        // its four-byte counter, whose room is taken but touched only there.
+        if (narrow_.size() < dense) {
+            dense_.reserve(room);
+            narrow_.resize(dense, 0);
+        }
+        std::uint8_t* const sum = narrow_.data();
+        for (; dense - d >= kByteBlock; d += kByteBlock) {
+            ByteBlock had;
+            ByteBlock more;
+            std::memcpy(&had, sum + d, sizeof had);
+            std::memcpy(&more, bytes + d, sizeof more);
+            const ByteBlock now = had + more;
+            std::memcpy(sum + d, &now, sizeof now);
+            const ByteBlock wrapped = now < more;
+            std::uint64_t halves[2];
+            std::memcpy(halves, &wrapped, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) [[likely]] continue;
+            for (std::uint32_t k = 0; k < kByteBlock; ++k) {
+                if (wrapped[k] != 0) addWrapped(d + k, 1);
+            }
+        }
+        for (; d < dense; ++d) {
+            const auto now = static_cast<std::uint8_t>(sum[d] + bytes[d]);
+            if (now < bytes[d]) addWrapped(d, 1);
+            sum[d] = now;
+        }
     }
     for (d = dense; d < counted; ++d) {
         if (bytes[d] != 0) longOnes_.emplace_back(d, bytes[d]);

@@ -64,11 +64,13 @@ NarrowCounts partCounts(const std::vector<std::uint32_t>& counts) {
     return narrow;
 }
 
-// The parts' counters summed in the tally's bytes, whose wraps go to its
-// four-byte counters: many parts with counters of every size, those of one
-// part past 256 too, distances at the edges of the blocks the bytes are
-// added in and in the ragged end after them, mixed with single pairs that
-// wrap the same bytes, against a plain sum.
+// The parts' counters summed, the first part's widened into the tally's
+// four-byte counters, the later ones (once single pairs gave the tally its
+// bytes) added to its bytes, whose wraps go to the four-byte counters: many
+// parts with counters of every size, those of one part past 256 too,
+// distances at the edges of the blocks the bytes are added in and in the
+// ragged end after them, mixed with single pairs that wrap the same bytes,
+// against a plain sum.
 TEST(DistanceTally, PartCountersWrappingItsBytesAddUp) {
     const struct {
         const char* what;
