@@ -11,10 +11,11 @@
 #include "detect/narrow_counts.h"
 
 // Distance counters that many stretches of a sequence add to, in any order
-// (one tally per thread): distances below a million in bytes, each time a
-// byte wraps round 256 more in a four-byte counter (both grown as far as the
-// largest distance that needs them), the rare longer ones listed, so that a
-// tally never holds counters for the whole sequence.
+// (one tally per thread): distances below a million in four-byte counters
+// and in bytes (see addPairs; each time a byte wraps round, 256 more in its
+// four-byte counter), both grown as far as the largest distance that needs
+// them, the rare longer ones listed, so that a tally never holds counters
+// for the whole sequence.
 //
 // A tally may count only the distances up to the longest one its map's
 // outputs read: the longer ones then only tell how far the map reaches
@@ -47,7 +48,9 @@ public:
     }
 
     // The pairs of a part that its short-key index counted: its counters
-    // from distance 1 on (counter 0 counts something else there).
+    // from distance 1 on (counter 0 counts something else there). Added to
+    // the four-byte counters until the join's pairs have given the tally
+    // its bytes, then to the bytes.
     void addPairs(const NarrowCounts& counts);
 
     // The largest distance added + 1, counted or not; 0 when none was.
@@ -96,7 +99,7 @@ private:
 
     std::uint32_t longest_ = 0xFFFFFFFFu;  // the longest distance counted
 
-    DistanceCounts dense_;                 // per distance below the limit: 256 each time its byte wrapped round
+    DistanceCounts dense_;                 // per distance below the limit, and 256 each time its byte wrapped round
     std::vector<std::uint8_t> narrow_;     // pairs per distance below the limit, modulo 256
     std::vector<std::pair<std::uint32_t, std::uint32_t>> longOnes_;    // distance, pairs
     std::size_t end_ = 0;
