@@ -46,13 +46,7 @@ std::string fastaOf(const std::string& letters) {
 std::string partsOf(RecordPool& pool, const PooledRecord& record) {
     std::string found;
     for (std::uint64_t part = 0; part < record.partCount; ++part) {
-        const SearchedPart searched = pool.nextPart();
-        found += "part " + std::to_string(part) + ":" + searched.messages;
-        for (std::uint32_t i = 0; i < searched.list.count(); ++i) {
-            for (const RepeatCopy copy : searched.list.record(i))
-                found += " " + std::to_string(copy.start) + "+" + std::to_string(copy.length);
-            found += ";";
-        }
+        found += "part " + std::to_string(part) + ":" + runtest::repeatsOf(pool.nextPart());
     }
     return found;
 }

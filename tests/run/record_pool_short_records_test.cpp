@@ -35,12 +35,8 @@ std::string shortRecordParts(RecordPool& pool, const PooledRecord& record) {
     std::string found;
     for (std::uint64_t part = 0; part < record.partCount; ++part) {
         const SearchedPart searched = pool.nextPart();
-        found += "part " + std::to_string(part) + ":" + searched.messages;
-        for (std::uint32_t i = 0; i < searched.list.count(); ++i) {
-            for (const RepeatCopy copy : searched.list.record(i))
-                found += " " + std::to_string(copy.start) + "+" + std::to_string(copy.length);
-            found += " (" + std::to_string(searched.identities.at(i).tenths) + ");";
-        }
+        found += "part " + std::to_string(part) + ":" + runtest::repeatsOf(searched) + " identities";
+        for (const CopyIdentity identity : searched.identities) found += " " + std::to_string(identity.tenths);
         for (const std::uint32_t period : searched.periods) found += " p" + std::to_string(period);
     }
     return found;
