@@ -463,15 +463,15 @@ bool RecordPool::takeable(const Slot& slot) const {
     return lettersThere(slot, slot.taken);
 }
 
-// Offers the record's next part to the workers when it may be taken; true
-// when a worker waits for one. A record offered already may now have
-// letters enough for its map's next part, which matters while no result
-// finds room.
 bool RecordPool::callerSearches(const Slot& slot) const {
     return !mapInSearch_ && slot.loaded && slot.record.searched() &&
            slot.record.sequence.length < kCallerSearchesBelow;
 }
 
+// Offers the record's next part to the workers when it may be taken; true
+// when a worker waits for one. A record offered already may now have
+// letters enough for its map's next part, which matters while no result
+// finds room.
 bool RecordPool::offerParts(Slot& slot) {
     if (slot.searchable) return idleWorkers_ > 0 && countedMapOf(slot) != nullptr && !mayTakePart();
     if (!takeable(slot) || callerSearches(slot)) return false;
@@ -727,15 +727,19 @@ PooledRecord* RecordPool::nextRecord() {
     return &slot.record;
 }
 
+// Part `part` of the caller's record (read whole), searched on the
+// caller's thread in a workspace of its own.
+SearchedPart RecordPool::searchHere(const Slot& slot, std::uint64_t part) {
+    const std::uint32_t partLength = settings_.partLength;
+    const auto start = static_cast<std::uint32_t>(part * partLength);
+    const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
+    return search(static_cast<unsigned>(searches_.size() - 1), slot.record.sequence.text.get() + start, count, start,
+                  slot.record.sequence.letters(), true);
+}
+
 SearchedPart RecordPool::nextPart() {
     Slot& slot = *slots_.front();
-    if (workerThreads_.empty()) {
-        const std::uint64_t part = slot.given++;
-        const std::uint32_t partLength = settings_.partLength;
-        const auto start = static_cast<std::uint32_t>(part * partLength);
-        const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-        return search(0, slot.record.sequence.text.get() + start, count, start, slot.record.sequence.letters(), true);
-    }
+    if (workerThreads_.empty()) return searchHere(slot, slot.given++);
     std::unique_lock lock(mutex_);
     if (callerSearches(slot) && slot.taken == slot.given && slot.given < slot.parts) {
         // Its next part, taken by no worker: searched here.
@@ -744,11 +748,7 @@ SearchedPart RecordPool::nextPart() {
         ++partsTaken_;
         ++partsHanded_;
         lock.unlock();
-        const std::uint32_t partLength = settings_.partLength;
-        const auto start = static_cast<std::uint32_t>(part * partLength);
-        const std::uint32_t count = part + 1 == slot.parts ? slot.record.sequence.length % partLength : partLength;
-        return search(static_cast<unsigned>(searches_.size() - 1), slot.record.sequence.text.get() + start, count,
-                      start, slot.record.sequence.letters(), true);
+        return searchHere(slot, part);
     }
     callerWaiting_ = true;
     callerWake_.wait(lock, [&] { return failure_ || (!slot.results.empty() && slot.results.front().has_value()); });

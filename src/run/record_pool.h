@@ -186,6 +186,7 @@ private:
     bool mapComplete(const Slot& slot) const;
     bool mayTakePart() const;
     bool callerSearches(const Slot& slot) const;
+    SearchedPart searchHere(const Slot& slot, std::uint64_t part);
     void fail(std::exception_ptr failure);
     void wakeAll();
     void throwIfFailed();
@@ -193,7 +194,7 @@ private:
     const Settings& settings_;
     const WorkerCounts workers_;
     const bool wantPeriods_;
-    std::vector<RepeatSearch> searches_;  // one search workspace per worker
+    std::vector<RepeatSearch> searches_;  // one search workspace per worker, and the caller's last
     bool mapInSearch_ = false;            // see countsMap
     std::uint32_t mapLongest_;            // the longest distance the map counts
     std::uint32_t mapTailLetters_ = 0;    // letters past a part its map stretch reads
